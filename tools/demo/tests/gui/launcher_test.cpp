@@ -357,43 +357,56 @@ class DemoLauncherDeclaration : public DemoLauncher {
   protected:
     // Clicks at (x, y) inside the window of this title once it is shown.
     bool ClickIn(const std::string& title, int x, int y) const {
-        const std::string display = "DISPLAY=" + display_->Name() + " ";
-        const std::string find = display + "timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                                 title + "$' getwindowgeometry %1";
-        FILE* pipe = ::popen(find.c_str(), "r");
-        if (pipe == nullptr) return false;
-        int left = -1, top = -1;
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe) != nullptr)
-            std::sscanf(line, " Position: %d,%d", &left, &top);
-        ::pclose(pipe);
-        if (left < 0) return false;
+        const std::optional<WindowBox> box = FindWindow(title);
+        if (!box) return false;
         std::this_thread::sleep_for(300ms);  // laid out and drawn
-        const std::string click = display + "xdotool mousemove " + std::to_string(left + x) + " " +
-                                  std::to_string(top + y) + " click 1";
+        const std::string click = "DISPLAY=" + display_->Name() + " xdotool mousemove " +
+                                  std::to_string(box->left + x) + " " +
+                                  std::to_string(box->top + y) + " click 1";
         return std::system(click.c_str()) == 0;
     }
     // Types `keys` (xdotool's "key" or "type" arguments) into the window of
     // this title once it is shown, the pointer over it (no window manager:
     // the keyboard goes to the window under the pointer).
     bool KeysIn(const std::string& title, const std::string& keys) const {
-        const std::string display = "DISPLAY=" + display_->Name() + " ";
-        const std::string find = display + "timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                                 title + "$' getwindowgeometry %1";
-        FILE* pipe = ::popen(find.c_str(), "r");
-        if (pipe == nullptr) return false;
-        int left = -1, top = -1, width = 0, height = 0;
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::sscanf(line, " Position: %d,%d", &left, &top);
-            std::sscanf(line, " Geometry: %dx%d", &width, &height);
-        }
-        ::pclose(pipe);
-        if (left < 0) return false;
+        const std::optional<WindowBox> box = FindWindow(title);
+        if (!box) return false;
         std::this_thread::sleep_for(300ms);  // laid out and drawn
-        const std::string press = display + "xdotool mousemove " + std::to_string(left + width / 2) +
-                                  " " + std::to_string(top + height / 2) + " sleep 0.2 " + keys;
+        const std::string press = "DISPLAY=" + display_->Name() + " xdotool mousemove " +
+                                  std::to_string(box->left + box->width / 2) + " " +
+                                  std::to_string(box->top + box->height / 2) + " sleep 0.2 " +
+                                  keys;
         return std::system(press.c_str()) == 0;
+    }
+    struct WindowBox {
+        int left = -1;
+        int top = -1;
+        int width = 0;
+        int height = 0;
+    };
+    // Where the visible window of this title lies, once it is shown (up to
+    // 20 s). xdotool stops on an X error when a window it looks at goes
+    // away meanwhile (one dialog closing as the next opens), so the search
+    // is made again until the window is found or the time is up.
+    std::optional<WindowBox> FindWindow(const std::string& title) const {
+        const std::string find = "DISPLAY=" + display_->Name() +
+                                 " timeout 20 xdotool search --sync --onlyvisible --name '^" +
+                                 title + "$' getwindowgeometry %1 2>/dev/null";
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        do {
+            FILE* pipe = ::popen(find.c_str(), "r");
+            if (pipe == nullptr) return std::nullopt;
+            WindowBox box;
+            char line[256];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                std::sscanf(line, " Position: %d,%d", &box.left, &box.top);
+                std::sscanf(line, " Geometry: %dx%d", &box.width, &box.height);
+            }
+            ::pclose(pipe);
+            if (box.left >= 0) return box;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
     }
     // The first file of the folder with this extension, once it holds `text`.
     static std::optional<fs::path> WaitForFile(const fs::path& folder, const std::string& extension,
