@@ -59,11 +59,10 @@ void UpdateVarioBar(PassState& pass, const gps::NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(services::TrackCache& track, const gps::NavSnapshot& published,
-                   const core::WaypointRecord& position, const core::TrackCacheSettings& cache) {
-    const auto attribute = static_cast<std::uint32_t>(
-        services::TrackColourIndex(published.averageVario, published.vario));
-    track.Append({position.x, position.y, position.z, attribute, 0}, cache.saveInterval);
+void AppendToTrack(services::TrackCache& track, const core::WaypointRecord& position,
+                   int colourIndex, const core::TrackCacheSettings& cache) {
+    track.Append({position.x, position.y, position.z, static_cast<std::uint32_t>(colourIndex), 0},
+                 cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.
@@ -262,12 +261,13 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(pass, published);
-        AppendToTrack(pass.track, published, here, settings.trackCache);
+        const int colourIndex =
+            services::TrackColourIndex(published.averageVario, published.vario);
+        AppendToTrack(pass.track, here, colourIndex, settings.trackCache);
         WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
                              settings.units.alt, settings.sounds.gw);
         notice.mapFix = true;
-        pass.trail.Add({here.x, here.y, here.z,
-                        services::TrackColourIndex(published.averageVario, published.vario)});
+        pass.trail.Add({here.x, here.y, here.z, colourIndex});
         // The position page's profile takes the course in radians.
         if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
         if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))

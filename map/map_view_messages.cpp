@@ -321,16 +321,18 @@ void CGPSmapView::DrawNewTrackPoints(const fix::FixView* newest) {
     engine_->render.handover.Draw([&](platform::Canvas& canvas, platform::Point& lastDot,
                                       const mapdata::MapDrawState& drawnFor) {
         core::WaypointRecord position;
+        platform::Point onCanvas;
         for (const fix::TrailPoint& point : trail) {
             position.x = point.x;
             position.y = point.y;
             position.z = point.z;
-            const platform::Point onCanvas = ProjectToScreenPoint(drawnFor, position);
+            onCanvas = ProjectToScreenPoint(drawnFor, position);
             const auto box = DrawLiveTrackPoint(canvas, lastDot, onCanvas, point.colourIndex, style);
             if (box) drawn = drawn ? platform::Union(*drawn, *box) : *box;
-            const platform::Point inFrame = ProjectToScreenPoint(model.Published(), position);
-            shift = {inFrame.x - onCanvas.x, inFrame.y - onCanvas.y};
         }
+        // The newest point's place in the frame gives the shift.
+        const platform::Point inFrame = ProjectToScreenPoint(model.Published(), position);
+        shift = {inFrame.x - onCanvas.x, inFrame.y - onCanvas.y};
     });
     if (!drawn) return;
     const wxRect area = ToWxRect({drawn->left + shift.x, drawn->top + shift.y,
