@@ -25,6 +25,7 @@
 #include "frame/tests/gui/dialog_test_support.h"
 #include "map/map_view.h"
 #include "map/overlay_command.h"
+#include "map/redraw_pacer.h"
 #include "mapdata/dib.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/event_pump.h"
@@ -93,10 +94,13 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         platform::SetAppSettings(nullptr);
     }
 
+    // The map read, then its drawing, which the pacer may hold for up to
+    // one interval.
     void WaitForMap() {
         EXPECT_TRUE(platform::gui::ProcessEventsUntil(
             [this] { return Map().MapReadDone(); }, 5000ms));
-        platform::gui::ProcessEventsFor(300ms);
+        platform::gui::ProcessEventsFor(
+            std::chrono::milliseconds(map::RedrawPacer::kDefaultIntervalMs) + 300ms);
     }
 
     map::CGPSmapView& Map() const { return *window_->MapView(); }
