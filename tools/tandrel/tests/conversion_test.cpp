@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testing/scratch_folder.h"
 #include "tools/tandrel/tests/tandrel_test_support.h"
@@ -32,10 +33,16 @@ class ConversionTest : public ::testing::Test {
   protected:
     ConversionTest() {
         fs::create_directories(scratch_ / "DAFIF");
+        // In name order: a folder lists its files in no set order, and each
+        // file's time goes into the map.
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(testing::FixtureFolder()))
+            files.push_back(entry.path());
+        std::ranges::sort(files);
         int day = 0;
-        for (const auto& entry : fs::directory_iterator(testing::FixtureFolder())) {
-            const fs::path copy = scratch_ / "DAFIF" / entry.path().filename();
-            fs::copy_file(entry.path(), copy);
+        for (const fs::path& file : files) {
+            const fs::path copy = scratch_ / "DAFIF" / file.filename();
+            fs::copy_file(file, copy);
             // 1 to 6 March 2024, 12:00 UTC.
             const auto when = std::chrono::sys_days{std::chrono::March / 1 / 2024} +
                               std::chrono::days(day++ % 6) + std::chrono::hours(12);
