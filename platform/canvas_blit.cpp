@@ -79,20 +79,25 @@ void Canvas::Blit(Point to, Size size, const Image& source, Point from, RasterOp
                     static_cast<int>(std::max(top, Wide{0})), static_cast<int>(right),
                     static_cast<int>(bottom)};
     for (const PixelRect& r : Visible(area)) {
+        // The row's bounds as locals: read through r, they would be read
+        // again after every store (the rows might alias them), and the
+        // loops would stay one pixel at a time.
+        const int rowLeft = r.left;
+        const int rowRight = r.right;
         for (int y = r.top; y < r.bottom; ++y) {
             const std::uint32_t* in = SourceRow(*fromImage, static_cast<int>(y + shiftY)) + shiftX;
             std::uint32_t* out = Row(y);
             switch (op) {
                 case RasterOp::kCopy:
-                    for (int x = r.left; x < r.right; ++x)
+                    for (int x = rowLeft; x < rowRight; ++x)
                         out[x] = in[x] | kOpaque;
                     break;
                 case RasterOp::kAnd:
-                    for (int x = r.left; x < r.right; ++x)
+                    for (int x = rowLeft; x < rowRight; ++x)
                         out[x] = (in[x] & out[x]) | kOpaque;
                     break;
                 case RasterOp::kXor:
-                    for (int x = r.left; x < r.right; ++x)
+                    for (int x = rowLeft; x < rowRight; ++x)
                         out[x] = ((in[x] ^ out[x]) & kRgb) | kOpaque;
                     break;
             }
