@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <numbers>
+#include <ranges>
 #include <any>
 #include <chrono>
 #include <string>
@@ -258,9 +259,33 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     InsertResimplifyItem();
 }
 
+template <class Event>
+void CMainFrame::BindCommandRange(const wxEventTypeTag<Event>& type, std::vector<int> commands,
+                                  std::function<void(int, Event&)> handle) {
+    if (commands.empty()) return;
+    std::ranges::sort(commands);
+    // Moved commands lie below the others as wx ids.
+    const auto [first, last] = std::ranges::minmax(
+        commands | std::views::transform([](int c) { return platform::gui::WxIdFromCommand(c); }));
+    Bind(
+        type,
+        [commands = std::move(commands), handle = std::move(handle)](Event& event) {
+            const int command = platform::gui::CommandFromWxId(event.GetId());
+            if (std::ranges::binary_search(commands, command)) {
+                handle(command, event);
+            } else {
+                event.Skip();
+            }
+        },
+        first, last);
+}
+
 // Every command of the message table goes to the commands, and every item
 // with an update handler takes its state from them. The flight-log commands
-// keep the bindings that come with their save dialog.
+// keep the bindings that come with their save dialog. Each kind is one
+// binding over the range of its ids, which passes on the ids it does not
+// hold: a binding per command made the frame's event search walk every one
+// of them for each window's update event, each time the program went idle.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
     tasks_ =
@@ -268,27 +293,29 @@ void CMainFrame::BindCommands() {
                                             settings_.tasks, fixes_.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
+    std::vector<int> executed;
+    std::vector<int> updated;
     for (const MessageTableEntry& entry : kFrameMessageTable) {
         const int command = static_cast<int>(entry.id);
-        const int id = platform::gui::WxIdFromCommand(command);
         if (entry.kind == EntryKind::kCommand) {
-            if (command == cmd::kStartLog || command == cmd::kReplayFlight ||
-                command == cmd::kDeclareTask) {
-                continue;
+            if (command != cmd::kStartLog && command != cmd::kReplayFlight &&
+                command != cmd::kDeclareTask) {
+                executed.push_back(command);
             }
-            Bind(
-                wxEVT_MENU, [this, command](wxCommandEvent&) { commands_->Execute(command); }, id);
         } else if (entry.kind == EntryKind::kUpdate) {
-            Bind(
-                wxEVT_UPDATE_UI,
-                [this, command](wxUpdateUIEvent& event) {
-                    const UiState state = commands_->Update(command);
-                    event.Enable(state.enabled);
-                    if (event.IsCheckable()) event.Check(state.checked);
-                },
-                id);
+            updated.push_back(command);
         }
     }
+    BindCommandRange<wxCommandEvent>(wxEVT_MENU, std::move(executed),
+                                     [this](int command, wxCommandEvent&) {
+                                         commands_->Execute(command);
+                                     });
+    BindCommandRange<wxUpdateUIEvent>(wxEVT_UPDATE_UI, std::move(updated),
+                                      [this](int command, wxUpdateUIEvent& event) {
+                                          const UiState state = commands_->Update(command);
+                                          event.Enable(state.enabled);
+                                          if (event.IsCheckable()) event.Check(state.checked);
+                                      });
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {

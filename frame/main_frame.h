@@ -168,6 +168,11 @@ class CMainFrame : public wxFrame {
     void CreateClient(ScreenSize screen);
     void CreateBars();
     void BindCommands();
+    // Binds `handle` for the events of `type` whose command is one of
+    // `commands`; the others go on to the next handler.
+    template <class Event>
+    void BindCommandRange(const wxEventTypeTag<Event>& type, std::vector<int> commands,
+                          std::function<void(int, Event&)> handle);
     void ApplyNavLayout(const NavDisplayLayout& layout);
     void InsertResimplifyItem();
     std::intptr_t OnWindowMessage(const platform::WindowMessage& message);
