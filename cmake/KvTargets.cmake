@@ -31,7 +31,7 @@ set(KV_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1;-g1>)
 # the thread-sanitizer build); with -Werror those false alarms would stop a
 # release build of the tests.
 list(APPEND KV_TEST_OPTIONS
-     $<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict;-Wno-array-bounds;-Wno-stringop-overflow;-Wno-maybe-uninitialized>)
+     $<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict;-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-maybe-uninitialized>)
 
 function(kv_warnings target)
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
