@@ -4,6 +4,7 @@
 // return or another port chosen in the GPS port dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -78,6 +79,25 @@ std::string AskUntil(const std::function<std::string()>& ask,
     return answer;
 }
 
+// Plays a fix every 50 ms, as a receiver keeps sending, until `holds` is
+// true of the pop-up note, at most `limit`, and never past fix `last`; the
+// last answer. A port the program opens only after a short burst (its
+// reopening is slow under load) would otherwise hear nothing.
+std::string FeedUntil(FlownProgram& flight, const std::function<bool(const std::string&)>& holds,
+                      std::size_t last, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    std::string answer = Popup(flight);
+    while (!holds(answer) && Clock::now() < end) {
+        if (flight.LastFed() < last) {
+            flight.FeedTo(std::min(flight.LastFed() + 10, last), 50ms);
+        } else {
+            std::this_thread::sleep_for(500ms);
+        }
+        answer = Popup(flight);
+    }
+    return answer;
+}
+
 const std::string kLost = "popup\t5\tGPS lost";
 const std::string kBack = "popup\t5\tGPS back";
 
@@ -139,8 +159,7 @@ TEST(ProgramGpsState, ALostReceiverIsToldAndItsReturnOrANewPortInTheDialogEndsIt
 
     // Plugged in again under its old name: fixes flow, the loss ends.
     flight.ReplaceReceiver(true);
-    flight.FeedTo(kFirst + 40, 50ms);
-    EXPECT_EQ(AskUntil(popup, notLost, 20s), kBack);
+    EXPECT_EQ(FeedUntil(flight, notLost, kFirst + 80, 20s), kBack);
     // The note gives the destination and the glide line back by itself.
     const auto hidden = [](const std::string& p) { return p == "popup hidden"; };
     EXPECT_EQ(AskUntil(popup, hidden, 20s), "popup hidden");
@@ -158,8 +177,7 @@ TEST(ProgramGpsState, ALostReceiverIsToldAndItsReturnOrANewPortInTheDialogEndsIt
                         "field " + std::to_string(xrc::gps_port_dialog::kPortCombo) + " set"),
               typed.end());
     flight.Press("wxID_OK");
-    flight.FeedTo(kFirst + 70, 50ms);
-    EXPECT_EQ(AskUntil(popup, notLost, 20s), kBack);
+    EXPECT_EQ(FeedUntil(flight, notLost, kFirst + 140, 20s), kBack);
     flight.Screenshot("gps_state_back");
     flight.End();
 }
