@@ -3,7 +3,7 @@
 
     scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
         [--pulled-seconds S] [--only default|outline] [--phase PHASE]
-        [--record PHASE] [--count EVENTS] [--paint-counts]
+        [--record PHASE] [--count EVENTS] [--paint-counts] [--runs N]
 
 Starts the built program (default build/release, which `./run.sh
 --build-only` makes) on the demonstration's data at 800x480 on an Xvfb
@@ -30,7 +30,10 @@ on the machine's load, such as uprobes on the paint handlers, which
 --paint-counts prints what the map's and the position page's paints cost
 through each phase: paints a second and pixels a second drawn anew and
 copied to the screen (asked through the program's test control, whose
-polling adds ten wake-ups a second of its own to the user interface).
+polling adds ten wake-ups a second of its own to the user interface);
+--runs starts the program N times and gives each phase's median run, with
+every run's share (on a virtual machine the host's load can make one run
+take several times another's).
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
@@ -341,6 +344,18 @@ def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, re
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def print_threads(threads):
+    """A phase's counted events a second, then each thread's share and
+    wake-ups, busiest first."""
+    for name, (part, rate) in sorted(threads.items(), key=lambda t: t[0]):
+        if part is None:
+            print(f"      {name:35} {rate:8.1f} a second")
+    for name, (part, wakes) in sorted(((n, t) for n, t in threads.items() if t[0] is not None),
+                                      key=lambda t: -t[1][0]):
+        if part >= 0.05 or wakes >= 1.0:
+            print(f"      thread {name:28} {part:5.1f} %  {wakes:6.1f} wake-ups a second")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", nargs="?", default="build/release")
@@ -358,6 +373,9 @@ def main():
                         help="perf stat these events (-e list) through each phase")
     parser.add_argument("--paint-counts", action="store_true",
                         help="the map's and the page's paints and pixels through each phase")
+    parser.add_argument("--runs", type=int, default=1,
+                        help="start the program this many times and give each phase's median "
+                             "run (the host's load moves single runs by several times)")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     if not (build / "KOR_VAN").exists() or not (build / "demo" / "data").exists():
@@ -369,19 +387,17 @@ def main():
             continue
         title = "reachable outline shown" if outline else "default settings"
         print(f"{title}:", flush=True)
-        for phase, (share, threads) in run(build, outline, args.seconds, args.pulled_seconds,
-                                           args.threads, args.phase, args.record, args.count,
-                                           args.paint_counts):
+        runs = [run(build, outline, args.seconds, args.pulled_seconds, args.threads, args.phase,
+                    args.record, args.count, args.paint_counts) for _ in range(args.runs)]
+        for index, (phase, _) in enumerate(runs[0]):
+            measured = sorted((r[index][1] for r in runs), key=lambda m: m[0])
+            share, threads = measured[(len(measured) - 1) // 2]  # the median run
             mark = "" if share < TARGET else f"  over {TARGET:g} %"
             over += share >= TARGET
             print(f"  {phase:28} {share:5.1f} % of a core{mark}")
-            for name, (part, rate) in sorted(threads.items(), key=lambda t: t[0]):
-                if part is None:
-                    print(f"      {name:35} {rate:8.1f} a second")
-            for name, (part, wakes) in sorted(((n, t) for n, t in threads.items() if t[0] is not None),
-                                              key=lambda t: -t[1][0]):
-                if part >= 0.05 or wakes >= 1.0:
-                    print(f"      thread {name:28} {part:5.1f} %  {wakes:6.1f} wake-ups a second")
+            if len(measured) > 1:
+                print(f"      {'runs, lowest first':35} " + " ".join(f"{m[0]:.1f}" for m in measured))
+            print_threads(threads)
             sys.stdout.flush()
     return 1 if over else 0
 
