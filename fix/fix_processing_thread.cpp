@@ -9,6 +9,7 @@
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
+#include "platform/clock.h"
 #include "platform/ui_post.h"
 
 namespace fix {
@@ -21,7 +22,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
     FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc, pass);
     while (!stop.stop_requested()) {
         // A held position notice is given when its interval has passed.
-        if (const auto wait = pass.viewNotices.DueIn(SteadyMilliseconds())) {
+        if (const auto wait = pass.viewNotices.DueIn(platform::SteadyMilliseconds())) {
             mailbox.WorkPending(static_cast<std::uint32_t>(*wait));
         } else {
             mailbox.WaitForWork();
@@ -30,7 +31,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
         // What one fix tells the windows reaches them in one go.
         const platform::ScopedPostBatch batch;
         processor.Pass(stop);
-        if (const auto due = pass.viewNotices.TakeDue(SteadyMilliseconds()))
+        if (const auto due = pass.viewNotices.TakeDue(platform::SteadyMilliseconds()))
             GiveViewNotice(*due, *pass.links.Current());
     }
     FlushProcessTimeStatistics(pass);

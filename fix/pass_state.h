@@ -17,6 +17,7 @@
 #include "core/elevation_model.h"
 #include "fix/display_links.h"
 #include "fix/process_time.h"
+#include "fix/trail_mailbox.h"
 #include "fix/view_notice_pacer.h"
 #include "services/track_cache.h"
 

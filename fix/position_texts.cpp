@@ -27,6 +27,7 @@
 #include "nav/task_navigation.h"
 #include "nav/task_texts.h"
 #include "nav/team_code.h"
+#include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/ui_post.h"
 #include "services/track_cache.h"
@@ -106,7 +107,7 @@ void TellViews(const ViewNotice& notice, bool replaying, PassState& pass, Displa
         GiveViewNotice(rest, links);
         return;
     }
-    if (const auto due = pass.viewNotices.Offer(notice, SteadyMilliseconds()))
+    if (const auto due = pass.viewNotices.Offer(notice, platform::SteadyMilliseconds()))
         GiveViewNotice(*due, links);
 }
 

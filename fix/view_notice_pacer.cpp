@@ -2,25 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 
 namespace fix {
-
-void TrailMailbox::Add(const TrailPoint& point) {
-    const std::lock_guard lock(mutex_);
-    if (points_.size() == kLimit) points_.erase(points_.begin());
-    points_.push_back(point);
-}
-
-TrailPoints TrailMailbox::Take() {
-    TrailPoints taken;
-    const std::lock_guard lock(mutex_);
-    taken.swap(points_);
-    return taken;
-}
 
 std::optional<ViewNotice> ViewNoticePacer::Offer(const ViewNotice& notice, Ms now) {
     if (notice.Empty()) return std::nullopt;
@@ -62,12 +48,6 @@ void GiveViewNotice(const ViewNotice& notice, DisplayLinks& links) {
                                     static_cast<std::intptr_t>(course));
     }
     if (notice.repaintPage) links.InvalidatePositionPage();
-}
-
-ViewNoticePacer::Ms SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace fix

@@ -7,42 +7,13 @@
 // replaces the held one (the windows read the newest fix when they handle
 // it), and the last one of a stream is never lost. An interval of 0 gives
 // every notice at once. Fix thread only; times are steady-clock
-// milliseconds.
-#include <cstddef>
+// milliseconds (platform::SteadyMilliseconds).
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include "fix/display_links.h"
 
 namespace fix {
-
-// A position the map's live trail is drawn through: its unit vector and
-// its colour (services::TrackColourIndex).
-struct TrailPoint {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    int colourIndex = 0;
-    friend bool operator==(const TrailPoint&, const TrailPoint&) = default;
-};
-using TrailPoints = std::vector<TrailPoint>;
-
-// The positions the fix thread passed since the map last drew its live
-// trail: the thread adds each, the map takes them whenever it draws, so
-// the trail reaches the newest fix whatever notice is still held. Holds
-// the newest kLimit when nothing takes them. Any thread.
-class TrailMailbox {
-  public:
-    static constexpr std::size_t kLimit = 1024;
-    void Add(const TrailPoint& point);
-    TrailPoints Take();
-
-  private:
-    std::mutex mutex_;  // a leaf: nothing is taken under it
-    TrailPoints points_;
-};
 
 // What a pass tells the windows: the map of a new fix, the position page
 // of the course while the glider flies straight and that its texts
@@ -84,8 +55,5 @@ class ViewNoticePacer {
 // Gives the notice: the new fix to the map window, the course to the
 // position page and the page's repaint through links.
 void GiveViewNotice(const ViewNotice& notice, DisplayLinks& links);
-
-// The steady clock in milliseconds, the pacer's time.
-ViewNoticePacer::Ms SteadyMilliseconds();
 
 }  // namespace fix

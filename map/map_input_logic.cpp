@@ -1,13 +1,13 @@
 #include "map/map_input_logic.h"
 
-#include <chrono>
 #include <cstdlib>
+
+#include "platform/clock.h"
 
 namespace map {
 
 SteadyMs SteadyNow() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return platform::SteadyMilliseconds();
 }
 
 bool IconButtonDebounce::AcceptPress(SteadyMs now) {

@@ -33,7 +33,7 @@
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
 #include "fix/fix_view.h"
-#include "fix/view_notice_pacer.h"
+#include "fix/trail_mailbox.h"
 #include "glide/reachable_outline.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"

@@ -52,6 +52,12 @@ std::uint32_t TickCount() {
     return TickCountAt(std::chrono::steady_clock::now());
 }
 
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 SystemTime ToSystemTimeUtc(system_clock::time_point time) {
     const SplitTime split = Split(time);
     std::tm fields{};

@@ -15,6 +15,10 @@ std::uint32_t TickCount();
 // The tick count of a point of the steady clock.
 std::uint32_t TickCountAt(std::chrono::steady_clock::time_point time);
 
+// Milliseconds of the steady clock in 64 bits, for pacing and debounce
+// times that are compared by plain subtraction.
+std::int64_t SteadyMilliseconds();
+
 // A calendar time split into fields. dayOfWeek counts from Sunday = 0.
 struct SystemTime {
     std::uint16_t year = 0;

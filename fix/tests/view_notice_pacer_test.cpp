@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "fix/trail_mailbox.h"
+
 namespace fix {
 namespace {
 
