@@ -121,8 +121,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 }
 
 // Team code, destination, display cycle, display texts, folders, the map's
-// drawing tables and the FLARM library. The shared locks are objects of
-// static lifetime and need no start.
+// drawing tables and the FLARM library.
 void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& strings,
                        texts::DisplayTexts& texts, gps::GpsPort& port,
                        services::FlarmLibrary& flarm, nav::DestinationState& destination,

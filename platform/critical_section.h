@@ -1,8 +1,8 @@
 #pragma once
 // Critical sections are re-entrant: the thread that holds one may enter it
 // again (a handler that takes a lock may call another that takes the same
-// lock). Each shared lock is an object with static lifetime, so it outlives
-// every thread that uses it.
+// lock). Each lock is a member of the state it guards, which outlives every
+// thread that uses it.
 
 #include <mutex>
 
