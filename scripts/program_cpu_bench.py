@@ -33,7 +33,10 @@ copied to the screen (asked through the program's test control, whose
 polling adds ten wake-ups a second of its own to the user interface);
 --runs starts the program N times and gives each phase's median run, with
 every run's share (on a virtual machine the host's load can make one run
-take several times another's).
+take several times another's). When flying is measured, the host's floor
+for it comes first: the share of a process that does nothing but append
+a log line ten times a second, with and without an fdatasync after each,
+as the program does for every fix it logs.
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
@@ -344,6 +347,43 @@ def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, re
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def log_floor(folder, rate, seconds, sync):
+    """This process's share while it only appends a B record `rate` times
+    a second to a file in `folder`, with an fdatasync after each when
+    `sync`: what the host charges for the flight log's writes alone."""
+    path = Path(folder) / "floor.igc"
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_APPEND, 0o644)
+    line = b"B1234563551234S14618345EA0012300145\r\n"
+    try:
+        before = os.times()
+        start = time.monotonic()
+        for i in range(int(rate * seconds)):
+            os.write(fd, line)
+            if sync:
+                os.fdatasync(fd)
+            time.sleep(max(0.0, start + (i + 1) / rate - time.monotonic()))
+        after = os.times()
+        elapsed = time.monotonic() - start
+    finally:
+        os.close(fd)
+        path.unlink()
+    return 100.0 * (after.user - before.user + after.system - before.system) / elapsed
+
+
+def print_log_floor(seconds):
+    """The flying phase's floor on this host: the program logs every fix
+    and puts each line on the disk before the next."""
+    folder = tempfile.mkdtemp(prefix="kv-floor-")
+    try:
+        synced = log_floor(folder, 10.0, seconds, True)
+        written = log_floor(folder, 10.0, seconds, False)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"host floor: a process that only appends a log line 10 times a second takes "
+          f"{synced:.1f} % of a core with an fdatasync after each line, {written:.1f} % without: "
+          f"the fdatasyncs alone {synced - written:.1f} %", flush=True)
+
+
 def print_threads(threads):
     """A phase's counted events a second, then each thread's share and
     wake-ups, busiest first."""
@@ -381,6 +421,8 @@ def main():
     if not (build / "KOR_VAN").exists() or not (build / "demo" / "data").exists():
         sys.exit(f"{build}: no KOR_VAN or demo data (./run.sh --build-only builds them)")
 
+    if args.phase in (None, "flying"):
+        print_log_floor(min(args.seconds, 10.0))
     over = 0
     for outline in (False, True):
         if args.only is not None and outline != (args.only == "outline"):
