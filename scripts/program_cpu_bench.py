@@ -54,6 +54,7 @@ from pathlib import Path
 
 TICKS = os.sysconf("SC_CLK_TCK")
 TARGET = 2.0  # per cent of a core
+FLYING_RATE = 10.0  # fixes a second in flight, each logged
 PERF_FREQUENCY = int(os.environ.get("KV_PERF_FREQUENCY", "400"))  # samples a second
 
 
@@ -323,7 +324,8 @@ def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, re
             standing = standing[: 5 + 3]  # a few standing fixes before the flight
         phase("standing", "standing at 1 Hz",
               lambda: receiver.play(standing[5:], 1.0, seconds))
-        phase("flying", "flying at 10 Hz", lambda: receiver.play(flying, 10.0, seconds))
+        phase("flying", f"flying at {FLYING_RATE:.0f} Hz",
+              lambda: receiver.play(flying, FLYING_RATE, seconds))
         time.sleep(2.0)
         if only_phase in (None, "stopped"):
             phase("stopped", "after the data stops", lambda: time.sleep(seconds))
@@ -366,7 +368,6 @@ def log_floor(folder, rate, seconds, sync):
         elapsed = time.monotonic() - start
     finally:
         os.close(fd)
-        path.unlink()
     return 100.0 * (after.user - before.user + after.system - before.system) / elapsed
 
 
@@ -375,11 +376,11 @@ def print_log_floor(seconds):
     and puts each line on the disk before the next."""
     folder = tempfile.mkdtemp(prefix="kv-floor-")
     try:
-        synced = log_floor(folder, 10.0, seconds, True)
-        written = log_floor(folder, 10.0, seconds, False)
+        synced = log_floor(folder, FLYING_RATE, seconds, True)
+        written = log_floor(folder, FLYING_RATE, seconds, False)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    print(f"host floor: a process that only appends a log line 10 times a second takes "
+    print(f"host floor: a process that only appends a log line {FLYING_RATE:.0f} times a second takes "
           f"{synced:.1f} % of a core with an fdatasync after each line, {written:.1f} % without: "
           f"the fdatasyncs alone {synced - written:.1f} %", flush=True)
 
