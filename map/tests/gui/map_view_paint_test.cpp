@@ -52,8 +52,10 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     ASSERT_EQ(view->Model().mapLoaded, 1);
-    platform::gui::ProcessEventsUntil([&] { return view->MapReadDone(); }, 2000ms);
-    platform::gui::ProcessEventsFor(200ms);
+    // The dot goes on the frame that is finished when the fix comes: no
+    // drawing of the map may still be under way to replace it.
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil(
+        [&] { return view->MapReadDone() && view->DrawingSettled(); }, 5000ms));
 
     fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.averageVario = 3.0F;  // climbing 3 kt, rising: colour index 27

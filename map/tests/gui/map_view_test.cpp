@@ -323,6 +323,14 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     // Back without "AutoReset" only hides the button until the next tick.
     auto posts = std::make_shared<platform::RecordingUiPostBackend>();
     auto previous = platform::SetUiPostBackend(posts);
+    // What the back button asked of the frame (the map's own drawing threads
+    // may post to the map window meanwhile).
+    using R = platform::RecordingUiPostBackend::Record;
+    const auto toFrame = [&posts] {
+        std::vector<R> records = posts->Records();
+        std::erase_if(records, [](const R& r) { return r.window != platform::kMainFrameWindow; });
+        return records;
+    };
     const auto pressBack = [this] {
         wxCommandEvent back(wxEVT_BUTTON, kBackId);
         view->GetEventHandler()->ProcessEvent(back);
@@ -341,7 +349,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     port.UpdateSettings([](gps::SerialPortSettings& s) { s.autoReset = 1; });
     pressBack();
     EXPECT_DOUBLE_EQ(fixes.board.FixAgeHours(), kBackButtonAgeHours);
-    EXPECT_TRUE(posts->Records().empty());
+    EXPECT_TRUE(toFrame().empty());
     view->TimerTick();
     EXPECT_FALSE(mark);
     EXPECT_FALSE(backButton->IsShown());
@@ -351,8 +359,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     pressBack();
-    using R = platform::RecordingUiPostBackend::Record;
-    EXPECT_EQ(posts->Records(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
+    EXPECT_EQ(toFrame(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
                                                  xrc::main_frame::kReopenPort, 0, false}}));
     // A port that is talking (only no fix in what it says) is left alone,
     // also when what it said still waits in the queue at the press.
@@ -361,7 +368,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     view->TimerTick();
     wxTheApp->CallAfter([this] { port.MarkDataSeen(); });
     pressBack();
-    EXPECT_TRUE(posts->Records().empty());
+    EXPECT_TRUE(toFrame().empty());
     port.Close();
     platform::SetUiPostBackend(previous);
 }

@@ -156,15 +156,18 @@ double IgcDegrees(const std::string& field, int degreeDigits) {
 }
 
 // When the feeder began to play: it makes its link just before the first
-// sentence goes out.
-std::optional<std::chrono::system_clock::time_point> FeederStart(const fs::path& link,
-                                                                 std::chrono::seconds limit) {
+// sentence goes out. The link's time is the wall clock's, taken over to the
+// steady clock at once, so that the waits for the flight's moments do not
+// move when the wall clock is set meanwhile (a virtual machine's may jump).
+std::optional<Clock::time_point> FeederStart(const fs::path& link, std::chrono::seconds limit) {
     const auto end = Clock::now() + limit;
     for (struct stat s {}; Clock::now() < end; std::this_thread::sleep_for(20ms)) {
         if (::lstat(link.c_str(), &s) != 0) continue;
-        return std::chrono::system_clock::time_point{
+        const auto made = std::chrono::system_clock::time_point{
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(s.st_mtim.tv_sec) + std::chrono::nanoseconds(s.st_mtim.tv_nsec))};
+        const auto age = std::chrono::system_clock::now() - made;
+        return Clock::now() - std::chrono::duration_cast<Clock::duration>(age);
     }
     return std::nullopt;
 }
@@ -180,6 +183,15 @@ std::vector<Moment> ReviewMoments(const FlightEvents& e) {
             {"3-airspace-alarm", e.zoneEntry + 30},
             {"4-final-glide", e.turnpoint2 + 150},
             {"5-landed", e.stopped + 20}};
+}
+
+// Whether a B record is the position of this moment of the flight.
+bool IsRecordOf(const std::string& record, const FlightSample& sample) {
+    const LatLon p = ToLatLon(sample.at);
+    // The sentence rounds to 0.0001 minute, the record to 0.001.
+    constexpr double kHalfRecordUnit = 0.00056 / 60.0;
+    return std::fabs(p.latitude - IgcDegrees(record.substr(7, 8), 2)) < kHalfRecordUnit &&
+           std::fabs(p.longitude - IgcDegrees(record.substr(15, 9), 3)) < kHalfRecordUnit;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -219,8 +231,8 @@ class DemoLauncher : public ::testing::Test {
         played_ = FeederStart(build_ / "demo/gps", 30s);
         return played_ && WaitForText(log_, "save " + igc_.string(), 60s);
     }
-    // The wall-clock time the feeder plays the flight's second at speed.
-    std::chrono::system_clock::time_point When(int second, int speed) const {
+    // When the feeder plays the flight's second at speed.
+    Clock::time_point When(int second, int speed) const {
         return *played_ + std::chrono::milliseconds(second * 1000LL / speed);
     }
 
@@ -250,21 +262,27 @@ class DemoLauncher : public ::testing::Test {
         for (const std::string& line : lines) {
             if (!line.starts_with("B") || line.size() < 24) continue;
             ++fixes.records;
-            const double latitude = IgcDegrees(line.substr(7, 8), 2);
-            const double longitude = IgcDegrees(line.substr(15, 9), 3);
-            const auto same = [&](const FlightSample& s) {
-                const LatLon p = ToLatLon(s.at);
-                // The sentence rounds to 0.0001 minute, the record to 0.001.
-                constexpr double kHalfRecordUnit = 0.00056 / 60.0;
-                return std::fabs(p.latitude - latitude) < kHalfRecordUnit &&
-                       std::fabs(p.longitude - longitude) < kHalfRecordUnit;
-            };
-            while (fixes.last < flight.samples.size() && !same(flight.samples[fixes.last]))
+            while (fixes.last < flight.samples.size() && !IsRecordOf(line, flight.samples[fixes.last]))
                 ++fixes.last;
             EXPECT_LT(fixes.last, flight.samples.size()) << "not a fix of the flight: " << line;
             if (fixes.last == flight.samples.size()) break;
         }
         return fixes;
+    }
+
+    // Waits until the log's last B record is a fix of the flight from
+    // `sample` on, or `limit` has passed (the log's checks then tell).
+    void WaitForTheLog(const Flight& flight, std::size_t sample, std::chrono::seconds limit) const {
+        const auto end = Clock::now() + limit;
+        for (; Clock::now() < end; std::this_thread::sleep_for(200ms)) {
+            const std::vector<std::string> lines = Lines(Read(igc_));
+            const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+                return line.starts_with("B") && line.size() >= 24;
+            });
+            if (last == lines.rend()) continue;
+            for (std::size_t i = sample; i < flight.samples.size(); ++i)
+                if (IsRecordOf(*last, flight.samples[i])) return;
+        }
     }
 
     // The independent reader in its strict mode; false when node or the
@@ -291,7 +309,7 @@ class DemoLauncher : public ::testing::Test {
     std::map<std::string, std::size_t> before_;
     std::unique_ptr<test_support::PrivateDisplay> display_;
     std::unique_ptr<Launcher> launcher_;
-    std::optional<std::chrono::system_clock::time_point> played_;
+    std::optional<Clock::time_point> played_;
 };
 
 TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
@@ -309,8 +327,11 @@ TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
             << moment.name;
     }
 
-    // Until the feeder has played the landing and a few standing fixes.
+    // Until the feeder has played the landing and a few standing fixes, and
+    // the program has logged the roll-out (a loaded machine may still be
+    // writing its last seconds).
     std::this_thread::sleep_until(When(static_cast<int>(flight.samples.size()), kSpeed) + 8s);
+    WaitForTheLog(flight, static_cast<std::size_t>(flight.events.stopped) - 5, 60s);
     EndTheProgram();
 
     // The program kept its last published fix for the next start: the
@@ -447,7 +468,7 @@ TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
     ASSERT_TRUE(ClickIn("Declare task", 133, 61));
     // The declaration sends the glider on its way.
     ASSERT_TRUE(WaitForText(folder_ / "launcher.out", "the flight starts", 10s)) << Output();
-    played_ = std::chrono::system_clock::now();
+    played_ = Clock::now();
 
     // Until the glider is on tow, then the program ends.
     std::this_thread::sleep_until(When(flight.events.takeOff + 40, kSpeed));
