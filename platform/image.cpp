@@ -1,19 +1,37 @@
 #include "platform/image.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
+#include "platform/large_page_surface.h"
+
 namespace platform {
+
+namespace {
+
+// Whole-window images in 2 MiB pages where the kernel has them, smaller
+// ones as cairo makes them.
+cairo_surface_t* NewSurface(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride > 0 &&
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) >= kLargePageImageBytes) {
+        if (cairo_surface_t* surface = CreateLargePageSurface(width, height)) return surface;
+    }
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+}  // namespace
 
 Image::Image(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = NewSurface(width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
     }
-    // cairo clears new image surfaces to transparent black.
+    // New surfaces of both kinds are cleared to transparent black.
     surface_ = surface;
     width_ = width;
     height_ = height;

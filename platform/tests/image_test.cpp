@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -66,6 +67,38 @@ TEST(ImageTest, PixelsAndCairoDrawingSeeTheSameMemory) {
     cairo_destroy(cr);
     EXPECT_EQ(image.Pixel(3, 3), 0xFF0000FFu);
     EXPECT_EQ(image.Pixel(3, 0), 0xFF00FF00u);
+}
+
+// A whole-window image sits in 2 MiB pages of its own and behaves as any
+// other: cleared, drawn by cairo, cloned, and released with its last user.
+TEST(ImageTest, WholeWindowImagesLieInLargePages) {
+    Image image(800, 480);
+    ASSERT_FALSE(image.Empty());
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.Row(0)) % kLargePage, 0u);
+    EXPECT_EQ(image.Pixel(0, 0), 0u);
+    EXPECT_EQ(image.Pixel(799, 479), 0u);
+
+    cairo_t* cr = cairo_create(image.Surface());
+    cairo_set_source_rgb(cr, 0.0, 0.0, 1.0);
+    cairo_rectangle(cr, 700, 400, 100, 80);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(image.Pixel(799, 479), 0xFF0000FFu);
+    EXPECT_EQ(image.Pixel(699, 479), 0u);
+
+    // A pattern holding the surface keeps its pixels after the image goes.
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.Surface());
+    const Image copy = image.Clone();
+    image = Image();
+    EXPECT_EQ(copy.Pixel(799, 479), 0xFF0000FFu);
+    Image target(800, 480);
+    cr = cairo_create(target.Surface());
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_pattern_destroy(pattern);
+    EXPECT_EQ(target.Pixel(799, 479), 0xFF0000FFu);
 }
 
 TEST(ImageTest, PremultipliesColours) {
