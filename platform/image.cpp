@@ -14,11 +14,7 @@ namespace {
 // Whole-window images in 2 MiB pages where the kernel has them, smaller
 // ones as cairo makes them.
 cairo_surface_t* NewSurface(int width, int height) {
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    if (stride > 0 &&
-        static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) >= kLargePageImageBytes) {
-        if (cairo_surface_t* surface = CreateLargePageSurface(width, height)) return surface;
-    }
+    if (cairo_surface_t* surface = CreateLargePageSurface(width, height)) return surface;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 

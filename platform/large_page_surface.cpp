@@ -47,6 +47,7 @@ cairo_surface_t* CreateLargePageSurface(int width, int height) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (stride <= 0) return nullptr;
     const auto bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    if (bytes < kLargePageImageBytes) return nullptr;
     if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kLargePage) return nullptr;
     const std::size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* pixels = MapAligned(length);

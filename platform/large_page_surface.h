@@ -19,8 +19,9 @@ inline constexpr std::size_t kLargePageImageBytes = std::size_t{256} << 10;
 
 // A width x height ARGB32 surface, cleared to transparent black, whose
 // pixels start on a 2 MiB boundary and are offered to the kernel as huge
-// pages; the mapping is released with the surface. Null when the mapping
-// or the surface cannot be made.
+// pages; the mapping is released with the surface. Null for an image
+// smaller than kLargePageImageBytes, and when the mapping or the surface
+// cannot be made: the caller then makes an ordinary one.
 cairo_surface_t* CreateLargePageSurface(int width, int height);
 
 }  // namespace platform

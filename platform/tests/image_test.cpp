@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_pages.h"
+
 namespace platform {
 namespace {
 
@@ -74,7 +76,7 @@ TEST(ImageTest, PixelsAndCairoDrawingSeeTheSameMemory) {
 TEST(ImageTest, WholeWindowImagesLieInLargePages) {
     Image image(800, 480);
     ASSERT_FALSE(image.Empty());
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << LargePageBlocks::kBlockShift;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.Row(0)) % kLargePage, 0u);
     EXPECT_EQ(image.Pixel(0, 0), 0u);
     EXPECT_EQ(image.Pixel(799, 479), 0u);

@@ -185,6 +185,11 @@ std::vector<Moment> ReviewMoments(const FlightEvents& e) {
             {"5-landed", e.stopped + 20}};
 }
 
+// A fix record long enough to hold its position.
+bool IsBRecord(const std::string& line) {
+    return line.starts_with("B") && line.size() >= 24;
+}
+
 // Whether a B record is the position of this moment of the flight.
 bool IsRecordOf(const std::string& record, const FlightSample& sample) {
     const LatLon p = ToLatLon(sample.at);
@@ -260,7 +265,7 @@ class DemoLauncher : public ::testing::Test {
     Fixes BRecordsAreFixesOfTheFlight(const std::vector<std::string>& lines, const Flight& flight) {
         Fixes fixes;
         for (const std::string& line : lines) {
-            if (!line.starts_with("B") || line.size() < 24) continue;
+            if (!IsBRecord(line)) continue;
             ++fixes.records;
             while (fixes.last < flight.samples.size() && !IsRecordOf(line, flight.samples[fixes.last]))
                 ++fixes.last;
@@ -276,9 +281,7 @@ class DemoLauncher : public ::testing::Test {
         const auto end = Clock::now() + limit;
         for (; Clock::now() < end; std::this_thread::sleep_for(200ms)) {
             const std::vector<std::string> lines = Lines(Read(igc_));
-            const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-                return line.starts_with("B") && line.size() >= 24;
-            });
+            const auto last = std::find_if(lines.rbegin(), lines.rend(), IsBRecord);
             if (last == lines.rend()) continue;
             for (std::size_t i = sample; i < flight.samples.size(); ++i)
                 if (IsRecordOf(*last, flight.samples[i])) return;
@@ -327,11 +330,14 @@ TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
             << moment.name;
     }
 
+    // The roll-out's first fix the log must reach: its last seconds are
+    // within a record's resolution of where the flight ended.
+    const std::size_t rollOut = static_cast<std::size_t>(flight.events.stopped) - 5;
     // Until the feeder has played the landing and a few standing fixes, and
     // the program has logged the roll-out (a loaded machine may still be
     // writing its last seconds).
     std::this_thread::sleep_until(When(static_cast<int>(flight.samples.size()), kSpeed) + 8s);
-    WaitForTheLog(flight, static_cast<std::size_t>(flight.events.stopped) - 5, 60s);
+    WaitForTheLog(flight, rollOut, 60s);
     EndTheProgram();
 
     // The program kept its last published fix for the next start: the
@@ -354,9 +360,8 @@ TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
     ASSERT_FALSE(lines.empty());
     const Fixes fixes = BRecordsAreFixesOfTheFlight(lines, flight);
     EXPECT_GT(fixes.records, flight.samples.size() * 9 / 10);
-    // The program kept up: the last fix it logged is where the flight ended
-    // (the last seconds of the roll-out are within a record's resolution).
-    EXPECT_GE(fixes.last + 5, static_cast<std::size_t>(flight.events.stopped));
+    // The program kept up: the last fix it logged is where the flight ended.
+    EXPECT_GE(fixes.last, rollOut);
     for (const char* header : {"HFPLTPILOT: Demo Pilot", "HFGTYGLIDERTYPE: Demo Standard",
                                "HFGIDGLIDERID: D-DEMO"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), header), lines.end()) << header;
