@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -192,6 +194,24 @@ class FlownProgram {
     std::map<std::string, std::string> Texts() {
         std::this_thread::sleep_for(1500ms);
         return TextsNow();
+    }
+    // The display texts once the program shows fix `fix`'s time (a failure
+    // after 20 s, naming the time it shows).
+    std::map<std::string, std::string> TextsOfFix(std::size_t fix) {
+        const std::time_t utc = static_cast<std::time_t>(Fixes()[fix].utc);
+        std::tm tm{};
+        gmtime_r(&utc, &tm);
+        char wanted[16];
+        std::snprintf(wanted, sizeof wanted, "%02d'%02d", tm.tm_min, tm.tm_sec);
+        std::map<std::string, std::string> texts;
+        for (int i = 0; i < 200; ++i) {
+            texts = TextsNow();
+            if (texts["TimeText"].find(wanted) != std::string::npos) return texts;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the program did not reach fix " << fix << " (" << wanted << "): it shows "
+                      << texts["TimeText"];
+        return texts;
     }
     std::map<std::string, std::string> TextsNow() {
         std::map<std::string, std::string> texts;

@@ -71,23 +71,10 @@ FlownProgram FlownTriangle(const std::string& name, int logInterval) {
 // Flies on to fix `last`; the texts once the program shows its time.
 std::map<std::string, std::string> FlyOnTo(FlownProgram& flight, std::size_t last) {
     flight.FeedTo(last, std::chrono::milliseconds(10));
-    const std::time_t utc = static_cast<std::time_t>(TriangleFixes()[last].utc);
-    std::tm tm{};
-    gmtime_r(&utc, &tm);
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, "%02d'%02d", tm.tm_min, tm.tm_sec);
-    std::map<std::string, std::string> texts;
-    for (int i = 0; i < 200; ++i) {
-        texts = flight.TextsNow();
-        if (texts["TimeText"].find(wanted) != std::string::npos) {
-            // The texts of that fix's pass.
-            std::this_thread::sleep_for(300ms);
-            return flight.TextsNow();
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    ADD_FAILURE() << "the program did not reach fix " << last << ": it shows " << texts["TimeText"];
-    return texts;
+    flight.TextsOfFix(last);
+    // The texts of that fix's pass.
+    std::this_thread::sleep_for(300ms);
+    return flight.TextsNow();
 }
 
 double FirstNumber(const std::string& text) {

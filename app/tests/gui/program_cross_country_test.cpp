@@ -159,20 +159,7 @@ FlownProgram FlownCrossCountry(const std::string& name) {
 // Flies on to fix `last` and waits until the program shows its time.
 std::map<std::string, std::string> FlyTo(FlownProgram& flight, std::size_t last) {
     flight.FeedTo(last, std::chrono::milliseconds(10));
-    const std::time_t utc = static_cast<std::time_t>(CrossCountryFixes()[last].utc);
-    std::tm tm{};
-    gmtime_r(&utc, &tm);
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, "%02d'%02d", tm.tm_min, tm.tm_sec);
-    std::map<std::string, std::string> texts;
-    for (int i = 0; i < 200; ++i) {
-        texts = flight.TextsNow();
-        if (texts["TimeText"].find(wanted) != std::string::npos) return texts;
-        std::this_thread::sleep_for(100ms);
-    }
-    ADD_FAILURE() << "the program did not reach fix " << last << " (" << wanted
-                  << "): it shows " << texts["TimeText"];
-    return texts;
+    return flight.TextsOfFix(last);
 }
 
 // The wind as the flight's own drift gives it: circling, the glider's own

@@ -151,7 +151,7 @@ std::map<std::string, std::string> GoneTo(FlownProgram& flight, const std::strin
                                           std::size_t then) {
     if (!flight.GoTo(name)) return {};
     flight.FeedTo(then);
-    return flight.Texts();
+    return flight.TextsOfFix(then);
 }
 
 // A list choice names the destination; a field in reach shows the altitude

@@ -237,7 +237,9 @@ class MapViewFlightTest : public ::testing::Test {
 
     // The pixels of the window's last paint inside rect that match.
     int PixelsIn(wxRect rect, const std::function<bool(unsigned char, unsigned char, unsigned char)>& match) {
-        platform::gui::ProcessEventsFor(300ms);  // the render thread redraws
+        // What is posted is handled, then the render thread redraws.
+        platform::gui::ProcessEventsFor(50ms);
+        platform::gui::ProcessEventsUntil([this] { return view->DrawingSettled(); }, 5000ms);
         view->Refresh(false);
         view->Update();
         wxBitmap bitmap;

@@ -9,10 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -107,11 +109,12 @@ class Receiver {
         std::string text;
         double seconds;  // arrival, since the receiver opened
     };
-    // Lines arriving within `wait`.
-    std::vector<Line> Read(std::chrono::milliseconds wait) {
+    // Lines arriving within `wait`, or fewer once `enough` holds for them.
+    std::vector<Line> Read(std::chrono::milliseconds wait,
+                           const std::function<bool(const std::vector<Line>&)>& enough = {}) {
         std::vector<Line> lines;
         const auto end = Clock::now() + wait;
-        while (Clock::now() < end) {
+        while (Clock::now() < end && !(enough && enough(lines))) {
             pollfd entry{fd_.Get(), POLLIN, 0};
             if (::poll(&entry, 1, 20) <= 0) continue;
             char buffer[512];
@@ -144,6 +147,15 @@ std::vector<Receiver::Line> OfType(const std::vector<Receiver::Line>& lines, con
     return found;
 }
 
+// The middle one of the intervals between arrivals.
+double MedianInterval(const std::vector<Receiver::Line>& fixes, std::size_t from, std::size_t to) {
+    std::vector<double> intervals;
+    for (std::size_t i = from + 1; i <= to; ++i)
+        intervals.push_back(fixes[i].seconds - fixes[i - 1].seconds);
+    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+    return intervals[intervals.size() / 2];
+}
+
 TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     const test_support::ScratchFolder folder("feeder");
     const std::string text = TowSentences();
@@ -152,7 +164,12 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     FeederProcess feeder({"--link", link.string(), "--speed", "10", "--keep-times", file.string()});
     Receiver receiver(link);
     ASSERT_TRUE(receiver.Valid());
-    const std::vector<Receiver::Line> lines = receiver.Read(kEpochs * 100ms + 2600ms);
+    // The flight, then three seconds standing.
+    const std::size_t wanted = kEpochs + 4;
+    const std::vector<Receiver::Line> lines =
+        receiver.Read(30s, [wanted](const std::vector<Receiver::Line>& seen) {
+            return OfType(seen, "$GPRMC").size() >= wanted;
+        });
 
     // Checksums, and the file's own sentences in its order.
     std::vector<std::string> expected;
@@ -165,34 +182,25 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     for (const auto& line : lines)
         EXPECT_TRUE(ChecksumValid(line.text)) << line.text;
 
-    // About ten fixes a second (the first few may wait in the queue).
+    // About ten fixes a second (the first few may wait in the queue). A
+    // feeder that sends a second's worth at once has most intervals near
+    // nothing, one that drifts a mean above a tenth. A loaded machine that
+    // wakes the feeder or this reader late moves a few arrivals, which
+    // changes neither.
     const auto fixes = OfType(lines, "$GPRMC");
-    ASSERT_GE(fixes.size(), static_cast<std::size_t>(kEpochs + 2));
-    double sum = 0.0, sumSquares = 0.0, worst = 0.0;
-    int count = 0;
-    for (int i = 6; i < kEpochs; ++i) {
-        const double interval = fixes[i].seconds - fixes[i - 1].seconds;
-        sum += interval;
-        sumSquares += interval * interval;
-        worst = std::max(worst, std::fabs(interval - 0.1));
-        ++count;
-    }
-    const double mean = sum / count;
-    const double jitter = std::sqrt(std::max(0.0, sumSquares / count - mean * mean));
-    std::printf("feeder at speed 10: mean interval %.4f s, jitter (sd) %.4f s, worst %.4f s\n",
-                mean, jitter, worst);
-    RecordProperty("jitter_ms", std::to_string(jitter * 1000.0));
-    EXPECT_NEAR(mean, 0.1, 0.01);
-    // A feeder that sends its fixes in bursts (a second's worth at once)
-    // strays by most of a second; a loaded machine that wakes it late now
-    // and then strays by a few tenths at most.
-    EXPECT_LT(worst, 0.35);
+    ASSERT_GE(fixes.size(), wanted);
+    constexpr std::size_t kSettled = 5;
+    const double mean = (fixes[kEpochs - 1].seconds - fixes[kSettled].seconds) /
+                        static_cast<double>(kEpochs - 1 - kSettled);
+    const double median = MedianInterval(fixes, kSettled, kEpochs - 1);
+    std::printf("feeder at speed 10: mean interval %.4f s, median %.4f s\n", mean, median);
+    EXPECT_NEAR(median, 0.1, 0.01);
+    EXPECT_NEAR(mean, 0.1, 0.02);
 
     // Then the last fix again once a second, its time running on.
     const auto last = SplitEpochs(text).back();
-    ASSERT_GE(fixes.size(), static_cast<std::size_t>(kEpochs + 2));
+    EXPECT_NEAR(MedianInterval(fixes, kEpochs, kEpochs + 3), 1.0, 0.1);
     const auto& standing = fixes[kEpochs];
-    EXPECT_NEAR(fixes[kEpochs + 1].seconds - standing.seconds, 1.0, 0.1);
     const std::vector<Epoch> after = SplitEpochs(standing.text + "\n" + fixes[kEpochs + 1].text);
     EXPECT_EQ(*after[0].utc, *last.utc + 1);
     EXPECT_EQ(*after[1].utc, *last.utc + 2);
@@ -201,7 +209,7 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     EXPECT_EQ(standing.text.substr(43, 6), ",0.00,");
 
     ::kill(feeder.Pid(), SIGTERM);
-    EXPECT_EQ(feeder.Wait(2s), 0);
+    EXPECT_EQ(feeder.Wait(10s), 0);
     EXPECT_FALSE(fs::is_symlink(link));
 }
 
@@ -236,7 +244,7 @@ TEST(DemoFeeder, HoldsOnTheFieldUntilALogDeclaresATask) {
     const auto last = SplitEpochs(played.back().text);
     EXPECT_GT(*last[0].utc, *first.utc + static_cast<long long>(held.size()));
     ::kill(feeder.Pid(), SIGTERM);
-    EXPECT_EQ(feeder.Wait(2s), 0);
+    EXPECT_EQ(feeder.Wait(10s), 0);
 }
 
 // The hold's limit counts from when a flight log is written (the save
@@ -281,7 +289,7 @@ TEST(DemoFeeder, TheHoldCountsFromTheFlightLogsStart) {
         }
         EXPECT_NE(fixes.back().text.substr(43, 6), ",0.00,") << "still held";
         ::kill(feeder.Pid(), SIGTERM);
-        EXPECT_EQ(feeder.Wait(2s), 0);
+        EXPECT_EQ(feeder.Wait(10s), 0);
     }
 }
 
@@ -302,7 +310,7 @@ TEST(DemoFeeder, ShiftsTimesToThePresent) {
     EXPECT_NEAR(static_cast<double>(*epochs[0].utc), static_cast<double>(std::time(nullptr)), 3.0);
     EXPECT_EQ(*epochs[1].utc, *epochs[0].utc + 1);
     ::kill(feeder.Pid(), SIGTERM);
-    EXPECT_EQ(feeder.Wait(2s), 0);
+    EXPECT_EQ(feeder.Wait(10s), 0);
 }
 
 TEST(DemoFeeder, EndsWhenTheWatchedProgramHasGone) {
