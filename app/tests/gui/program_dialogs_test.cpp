@@ -78,7 +78,7 @@ void ExpectFieldsAt(std::map<int, std::string>& shown, const IgcFix& at) {
 TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
     FlownProgram flight = FlownForDialogs("new_waypoint");
     ASSERT_TRUE(flight.StartAndFlyTo(kDialogsLast));
-    flight.Texts();  // caught up with the last fix
+    flight.TextsOfFix(flight.LastFed());  // caught up with the last fix
     const IgcFix& at = GlideFixes()[flight.LastFed()];
     ASSERT_GT(at.latitude, 0.0);  // the fields below hold a northern, eastern fix
     ASSERT_GT(at.longitude, 0.0);

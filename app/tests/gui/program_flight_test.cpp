@@ -223,7 +223,7 @@ TEST(ProgramFlight, TaskActivationNamesTheStart) {
     ASSERT_TRUE(flight.StartAndFlyTo(kLast - 60));
     ASSERT_TRUE(flight.ActivateTask("task"));
     flight.FeedTo(kLast - 30);
-    EXPECT_EQ(flight.Texts()["DestinationNameText"], "S,Home");
+    EXPECT_EQ(flight.TextsOfFix(flight.LastFed())["DestinationNameText"], "S,Home");
     flight.Screenshot("task_activated");
     for (const std::string& box : flight.Running().Boxes())
         ADD_FAILURE() << box;
@@ -246,7 +246,7 @@ TEST(ProgramFlight, TheMapsGoToNamesTheDestination) {
     flight.Screenshot("goto_list");
     flight.Ask("pickrow 0", "picked");
     flight.FeedTo(kLast - 50);
-    EXPECT_EQ(flight.Texts()["DestinationNameText"], "Near");
+    EXPECT_EQ(flight.TextsOfFix(flight.LastFed())["DestinationNameText"], "Near");
     flight.End();
 }
 
@@ -452,7 +452,7 @@ wxImage MapShot(FlownProgram& flight, const std::string& name) {
 TEST(ProgramFlight, MarkPositionDrawsTheMarkAtOnce) {
     FlownProgram flight = Flown("mark");
     ASSERT_TRUE(flight.StartAndFlyTo(kLast - 60));
-    flight.Texts();
+    flight.TextsOfFix(flight.LastFed());
     const fs::path map = flight.Folder() / "flight.map";
     const auto mapSize = fs::file_size(map);
     const int redBefore = RedPixels(MapShot(flight, "mark_before"));

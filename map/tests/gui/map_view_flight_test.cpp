@@ -235,11 +235,17 @@ class MapViewFlightTest : public ::testing::Test {
                         [](unsigned char r, unsigned char g, unsigned char bl) { return r > 200 && g < 100 && bl < 100; });
     }
 
-    // The pixels of the window's last paint inside rect that match.
-    int PixelsIn(wxRect rect, const std::function<bool(unsigned char, unsigned char, unsigned char)>& match) {
-        // What is posted is handled, then the render thread redraws.
+    // Handles what was posted, then waits until the render thread has
+    // drawn it and the aircraft stands at the map's fix.
+    void Settle() {
         platform::gui::ProcessEventsFor(50ms);
         platform::gui::ProcessEventsUntil([this] { return view->DrawingSettled(); }, 5000ms);
+    }
+
+    // The pixels of the window's last paint inside rect that match.
+    int PixelsIn(wxRect rect,
+                 const std::function<bool(unsigned char, unsigned char, unsigned char)>& match) {
+        Settle();
         view->Refresh(false);
         view->Update();
         wxBitmap bitmap;
@@ -257,7 +263,7 @@ class MapViewFlightTest : public ::testing::Test {
 
     // Whether the window, drawn now, shows the aircraft's cross at fix f.
     bool AircraftDrawnAt(const IgcFix& f) {
-        platform::gui::ProcessEventsFor(50ms);
+        Settle();
         const wxImage image = platform::gui::CaptureWindow(*view);
         const mapdata::ScreenPoint p = Project(f.latitude, f.longitude);
         const int x = static_cast<int>(p.x);
