@@ -114,9 +114,14 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
-    pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {
-        if (!pacingTimer_.IsRunning()) pacingTimer_.StartOnce(static_cast<int>(waitMs));
-    });
+    pacer_.ShareTimer(
+        [this](RedrawPacer::Ms waitMs) {
+            if (!pacingTimer_.IsRunning()) pacingTimer_.StartOnce(static_cast<int>(waitMs));
+        },
+        [this](RedrawPacer::Ms now) {
+            pacingTimer_.Stop();
+            DrawPaced(now);
+        });
     controller_.SetSoundSink(&queueSound_);
     settings_ = ReadMapViewSettings(platform::AppSettings(), {});
     timerIntervalMs_ = settings_.cursorBlinkMs;

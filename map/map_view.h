@@ -384,6 +384,9 @@ class CGPSmapView : public wxWindow {
     std::vector<platform::PixelRect> GotoLineRepaint(const mapdata::MapDrawState& state,
                                                      const core::WaypointRecord& aircraft);
     void OnPacingTimer(wxTimerEvent& event);
+    // The paced drawing made at `now`: the windows that wait for it, then
+    // what waits on the map.
+    void DrawPaced(SteadyMs now);
     // What waits for the paced drawing.
     wxRegion PacedRegion() const;
     void RepaintWaiting();

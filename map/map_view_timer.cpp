@@ -175,8 +175,12 @@ void CGPSmapView::AskPacer() {
 }
 
 void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
+    DrawPaced(SteadyNow());
+}
+
+void CGPSmapView::DrawPaced(SteadyMs now) {
     // The position page's part first, so that both are painted together.
-    pacer_.TimerFired(SteadyNow());
+    pacer_.TimerFired(now);
     RepaintWaiting();
 }
 

@@ -6,9 +6,16 @@
 namespace map {
 
 RedrawPacer::Step RedrawPacer::Ask(Ms now) {
-    if (due_) return {.drawNow = false, .waitMs = std::max<Ms>(*due_ - now, 1)};
+    if (due_) {
+        if (!fireTimerNow_ || *due_ - now > kJoinMs)
+            return {.drawNow = false, .waitMs = std::max<Ms>(*due_ - now, 1)};
+        // The drawing that waits is made now, and this change with it.
+        fireTimerNow_(now);
+        joinable_ = true;
+        return {.drawNow = true, .waitMs = std::nullopt};
+    }
     // A clock that went back counts as a long pause.
-    if (!lastDrawn_ || now < *lastDrawn_ || now - *lastDrawn_ >= intervalMs_) {
+    if (!lastDrawn_ || now < *lastDrawn_ || now - *lastDrawn_ >= intervalMs_ - kJoinMs) {
         lastDrawn_ = now;
         joinable_ = true;
         return {.drawNow = true, .waitMs = std::nullopt};

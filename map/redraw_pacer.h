@@ -7,6 +7,11 @@
 // arrived meanwhile is in the one drawing that is due. Only the drawing is
 // paced; the fixes themselves are handled as they come.
 //
+// A drawing that would be due within kJoinMs is made at once instead:
+// changes that come an interval apart reach the window a few milliseconds
+// early as often as late, and waiting those few would cost a wake-up of
+// the user interface each time for nothing a pilot could see.
+//
 // The map window and the position page share one pacer, so that what one
 // fix changes in both is painted together: a change that comes with a
 // drawing made at once (within kJoinMs) joins it, and a deferred drawing
@@ -16,10 +21,10 @@
 // or starts its one-shot timer (unless it runs) for the wait it is given;
 // when the timer fires it calls Drawn() and draws. The windows that share
 // a pacer share one timer, run by the window that owns the pacer (the
-// map's): it installs how to start it (ShareTimer) and calls TimerFired()
-// when it fires; another window waits with WaitFor() and draws when its
-// handler is called. Times are steady-clock milliseconds. No wx; UI
-// thread only.
+// map's): it installs how to start it and how to make the drawing it waits
+// for at once (ShareTimer), and calls TimerFired() when it fires; another
+// window waits with WaitFor() and draws when its handler is called. Times
+// are steady-clock milliseconds. No wx; UI thread only.
 
 #include <cstdint>
 #include <functional>
@@ -52,8 +57,13 @@ class RedrawPacer {
     bool Waiting() const { return due_.has_value(); }
 
     // The shared one-shot timer: `start` starts it for the wait given
-    // unless it runs already.
-    void ShareTimer(std::function<void(Ms)> start) { startTimer_ = std::move(start); }
+    // unless it runs already; `fireNow` stops it and does at `now` what its
+    // firing does (TimerFired, then the owner's part of the drawing), for a
+    // drawing due so soon that Ask() makes it at once.
+    void ShareTimer(std::function<void(Ms)> start, std::function<void(Ms now)> fireNow = {}) {
+        startTimer_ = std::move(start);
+        fireTimerNow_ = std::move(fireNow);
+    }
     bool TimerShared() const { return static_cast<bool>(startTimer_); }
     // A window's part of the deferred drawing Ask() put off by `waitMs`:
     // the shared timer is started, and `due` is called once when it fires,
@@ -70,6 +80,7 @@ class RedrawPacer {
     std::optional<Ms> due_;
     bool joinable_ = false;  // the last drawing was made at once
     std::function<void(Ms)> startTimer_;
+    std::function<void(Ms)> fireTimerNow_;
     std::vector<std::weak_ptr<const DueHandler>> waiting_;
 };
 

@@ -70,15 +70,16 @@ TEST(RedrawPacer, FastFixesAreDrawnTogetherAndNoneWaitsLongerThanAnInterval) {
         for (Ms t = 0; t <= 10000; t += period)
             fixes.push_back(t);
         const Drawings d = Fly(fixes);
-        // At most four drawings a second, each an interval after the last
-        // (or made together with it).
+        // At most about four drawings a second, each an interval after the
+        // last, less the moment a drawing due that soon is made early (or
+        // made together with it).
         std::vector<Ms> frames;
         for (const Ms at : d.at) {
             if (frames.empty() || at - frames.back() > RedrawPacer::kJoinMs) frames.push_back(at);
         }
-        EXPECT_LE(frames.size(), 10000 / 250 + 2);
+        EXPECT_LE(frames.size(), 10000 / (250 - RedrawPacer::kJoinMs) + 2);
         for (std::size_t i = 1; i < frames.size(); ++i)
-            EXPECT_GE(frames[i] - frames[i - 1], 250);
+            EXPECT_GE(frames[i] - frames[i - 1], 250 - RedrawPacer::kJoinMs);
         // The latest fix is always shown within an interval, the last one too.
         ASSERT_EQ(d.shownAt.size(), fixes.size());
         for (std::size_t i = 0; i < fixes.size(); ++i)
@@ -130,6 +131,39 @@ TEST(RedrawPacer, WindowsSharingThePacerWaitForItsOneTimer) {
     EXPECT_EQ(goneCalls, 0);
     pacer.TimerFired(1500);  // nobody waits any more
     EXPECT_EQ(pageCalls, 1);
+}
+
+// Fixes given an interval apart reach the windows a few milliseconds early
+// or late, and the aircraft asks in between: each drawing is made at once,
+// with no wake-up of the timer, and the page waiting for it is drawn too.
+TEST(RedrawPacer, ADrawingDueWithinTheJoiningTimeIsMadeAtOnce) {
+    RedrawPacer pacer(500);
+    std::vector<Ms> starts;
+    std::vector<Ms> fired;
+    int pageCalls = 0;
+    pacer.ShareTimer([&starts](Ms wait) { starts.push_back(wait); },
+                     [&](Ms now) {
+                         fired.push_back(now);
+                         pacer.TimerFired(now);
+                     });
+    const auto page = std::make_shared<const RedrawPacer::DueHandler>([&] { ++pageCalls; });
+    ASSERT_TRUE(pacer.Ask(1000).drawNow);
+    EXPECT_TRUE(pacer.Ask(1493).drawNow);  // 7 ms early, nothing waits
+    // The aircraft's change waits; the page's too; the next notice comes
+    // 9 ms before their drawing is due.
+    ASSERT_EQ(pacer.Ask(1800).waitMs, 193);
+    pacer.WaitFor(*pacer.Ask(1810).waitMs, page);
+    const RedrawPacer::Step next = pacer.Ask(1984);
+    EXPECT_TRUE(next.drawNow);
+    EXPECT_FALSE(next.waitMs);
+    EXPECT_EQ(fired, (std::vector<Ms>{1984}));
+    EXPECT_EQ(pageCalls, 1);
+    EXPECT_FALSE(pacer.Waiting());
+    // The same fix's other changes join it; one further off waits.
+    EXPECT_TRUE(pacer.Ask(1990).drawNow);
+    EXPECT_EQ(pacer.Ask(2100).waitMs, 384);
+    EXPECT_EQ(fired.size(), 1U);
+    EXPECT_EQ(starts, (std::vector<Ms>{183}));  // the page's wait alone
 }
 
 }  // namespace
