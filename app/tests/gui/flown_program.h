@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -190,10 +191,17 @@ class FlownProgram {
     void Choose(const std::string& row) { ExpectAnswer("choose " + row, "cho", "chosen"); }
     void Press(const std::string& button) { ExpectAnswer("press " + button, "press", "pressed"); }
 
-    // The display texts by name, once the program has caught up.
-    std::map<std::string, std::string> Texts() {
-        std::this_thread::sleep_for(1500ms);
-        return TextsNow();
+    // The display texts by name once `shown` holds for them, asked every
+    // 100 ms; after 20 s the last texts asked, and false.
+    template <class Shown>
+    std::pair<std::map<std::string, std::string>, bool> TextsOnce(Shown shown) {
+        std::map<std::string, std::string> texts;
+        for (int i = 0; i < 200; ++i) {
+            texts = TextsNow();
+            if (shown(texts)) return {texts, true};
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {texts, false};
     }
     // The display texts once the program shows fix `fix`'s time (a failure
     // after 20 s, naming the time it shows).
@@ -203,14 +211,13 @@ class FlownProgram {
         gmtime_r(&utc, &tm);
         char wanted[16];
         std::snprintf(wanted, sizeof wanted, "%02d'%02d", tm.tm_min, tm.tm_sec);
-        std::map<std::string, std::string> texts;
-        for (int i = 0; i < 200; ++i) {
-            texts = TextsNow();
-            if (texts["TimeText"].find(wanted) != std::string::npos) return texts;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto [texts, reached] = TextsOnce([&wanted](std::map<std::string, std::string>& t) {
+            return t["TimeText"].find(wanted) != std::string::npos;
+        });
+        if (!reached) {
+            ADD_FAILURE() << "the program did not reach fix " << fix << " (" << wanted
+                          << "): it shows " << texts["TimeText"];
         }
-        ADD_FAILURE() << "the program did not reach fix " << fix << " (" << wanted << "): it shows "
-                      << texts["TimeText"];
         return texts;
     }
     std::map<std::string, std::string> TextsNow() {

@@ -272,9 +272,13 @@ TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
         return s >= logged.front() && s < last;
     })) << "no replayed fix before the last was shown";
 
-    const auto texts = flight.Texts();
-    EXPECT_EQ(texts.at("TemperatureText"), "  20C");
-    EXPECT_EQ(texts.at("GpsPortNameText"), port);
+    // The replay's end gives the port's name back.
+    auto [texts, ended] = flight.TextsOnce([&port](std::map<std::string, std::string>& t) {
+        return t["GpsPortNameText"] == port && t["TemperatureText"] == "  20C";
+    });
+    EXPECT_TRUE(ended) << "the replay's end did not show the port and the last temperature";
+    EXPECT_EQ(texts["TemperatureText"], "  20C");
+    EXPECT_EQ(texts["GpsPortNameText"], port);
     flight.Screenshot("replay_own_log_end");
     flight.End();
 }
