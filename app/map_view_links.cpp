@@ -333,10 +333,10 @@ class FixDisplayLinks final : public fix::DisplayLinks {
                     services::SoundQueue& sounds)
         : DisplayLinks(&sounds), map_(std::move(map)), page_(std::move(page)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
-    void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
+    void ZoomMap(const core::WaypointRecord& target, const fix::MapZoomStep& step) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
-                                     static_cast<std::uintptr_t>(mode), 0,
-                                     map::MapFocusRequest{target, radiusKm}});
+                                     static_cast<std::uintptr_t>(step.mode), 0,
+                                     map::MapFocusRequest{target, step.radiusKm, step.object}});
     }
     bool ProfileModeOn() const override { return page_->showsProfile.load(); }
     void InvalidatePositionPage() override { frame::InvalidatePositionPage(); }

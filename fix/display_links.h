@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "fix/map_zoom_rule.h"
 
 namespace services {
 class SoundQueue;
@@ -30,9 +31,8 @@ class DisplayLinks {
     // --- Map window.
     // The map's zoom mode that leaves the zoom to the pilot (mode 3).
     virtual bool MapZoomFixed() const { return false; }
-    // mode 2: zoom onto the target with radiusKm; mode 0: zoom back.
-    virtual void ZoomMap(const core::WaypointRecord& /*target*/, float /*radiusKm*/, int /*mode*/) {
-    }
+    // Zooms onto the target as the step says, or back (mode 0).
+    virtual void ZoomMap(const core::WaypointRecord& /*target*/, const MapZoomStep& /*step*/) {}
     // The course-up display holds the track text for itself.
     virtual bool CourseUpHoldsTrackText() const { return false; }
 

@@ -8,7 +8,8 @@ std::optional<MapZoomStep> MapZoomFor(const MapZoomInput& in) {
     if (in.taskPoint) {
         if (in.insideCount == 1 || in.insideCount == 2) {
             if (!in.autoZoom) return std::nullopt;
-            return MapZoomStep{in.radiusKm, 2};
+            if (in.zoneBox.IsEmpty()) return MapZoomStep{in.radiusKm, 2};
+            return MapZoomStep{in.radiusKm, 2, in.zoneBox};
         }
         if (in.insideCount == -1 || in.insideCount == -2) return MapZoomStep{0.0F, 0};
         return std::nullopt;

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "core/geo_box.h"
+
 namespace fix {
 
 struct MapZoomInput {
@@ -19,11 +21,16 @@ struct MapZoomInput {
     float radiusKm = 0.0F;   // "AutodetectRadius"
     bool autoZoom = false;   // "AutoZoomWaypoint"
     bool arrivalTestOn = true;
+    core::GeoBox zoneBox{};  // the task point's zone, degrees (empty: none drawn)
 };
 
 struct MapZoomStep {
     float radiusKm = 0.0F;
     int mode = 0;  // 2: onto the target with the radius; 0: back
+    // A task point's zone box: shown together with the aircraft, which
+    // stays at the centre, in place of the radius round the point (a pilot
+    // may enter the box kilometres from the point itself).
+    std::optional<core::GeoBox> object{};
 
     friend bool operator==(const MapZoomStep&, const MapZoomStep&) = default;
 };

@@ -56,6 +56,7 @@ struct Target {
     int endOrdinal = -1;
     int zoneState = 0;
     int insideCount = 0;
+    core::GeoBox zoneBox;  // a task point's zone, which the zoom near it shows
     // In (or about to enter) the zone of the task point flown to, or of the
     // point the detected route just passed.
     bool inTurnpointZone = false;
@@ -128,6 +129,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
+        target.zoneBox = next->box;
         target.inTurnpointZone =
             InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
         if (route != memory.last) stepped = true;
@@ -151,6 +153,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix,
                                                      tasks.finishPoint.load());
         target.insideCount = point->UpdateInsideCount(fix);
+        target.zoneBox = point->box;
         target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {
         target.record = destination.record;
@@ -441,8 +444,9 @@ void SteerZoom(const Target& target, int state, float radius, bool autoZoom, boo
                                                         .proximityState = state,
                                                         .radiusKm = radius,
                                                         .autoZoom = autoZoom,
-                                                        .arrivalTestOn = arrivalTestOn});
-    if (step) links.ZoomMap(target.record, step->radiusKm, step->mode);
+                                                        .arrivalTestOn = arrivalTestOn,
+                                                        .zoneBox = target.zoneBox});
+    if (step) links.ZoomMap(target.record, *step);
 }
 
 double FoldDegrees(double degrees) {

@@ -193,13 +193,16 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
     return Changed();
 }
 
-bool MapController::FocusOn(const core::WaypointRecord& target, float radiusKm, int mode,
-                            const MapFixView& fix) {
+bool MapController::FocusOn(const MapFocusRequest& request, int mode, const MapFixView& fix) {
     // Leaving the point's mode first keeps the new view from being saved
     // over by the old one on the way in.
     bool redraw = model_.displayMode == kFocusPoint && SetDisplayMode(kMovingMap, fix);
     if (mode != kFocusPoint) return redraw;
-    model_.FocusOnPoint(target, kFocusPoint, radiusKm / core::f32::kKmPerNm);
+    if (request.object) {
+        model_.FocusOnObject(*request.object, kFocusPoint, false, fix.position);
+    } else {
+        model_.FocusOnPoint(request.target, kFocusPoint, request.radiusKm / core::f32::kKmPerNm);
+    }
     return SetDisplayMode(kFocusPoint, fix) || redraw;
 }
 

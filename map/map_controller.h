@@ -187,6 +187,15 @@ struct PickRow {
     std::wstring arrival;
 };
 
+// What the fix thread's zoom near the destination shows: the target with the
+// radius round it, or, for a task point, the zone's box (`object`) together
+// with the aircraft at the centre.
+struct MapFocusRequest {
+    core::WaypointRecord target;
+    float radiusKm = 0.0F;
+    std::optional<core::GeoBox> object{};
+};
+
 // The task statistics start over (the target or the view of the task
 // changed); they run again only while a task of `tasks` is flown.
 void RestartTaskStatistics(nav::TaskState& tasks);
@@ -239,10 +248,10 @@ class MapController {
     // Modes 1 and 2 are refused before the first fix; a zoomed map asked
     // for starts the thermal's drift anew from the fix.
     bool SetDisplayMode(int mode, const MapFixView& fix);
-    // Mode 2 shows target with radiusKm round it; mode 0 follows the
-    // aircraft again (the fix thread's zoom near the destination).
-    bool FocusOn(const core::WaypointRecord& target, float radiusKm, int mode,
-                 const MapFixView& fix);
+    // Mode 2 shows the request's target with its radius round it, or its
+    // object together with the aircraft; mode 0 follows the aircraft again
+    // (the fix thread's zoom near the destination).
+    bool FocusOn(const MapFocusRequest& request, int mode, const MapFixView& fix);
     bool ToggleZoomed(const MapFixView& fix);
     bool Zoom(bool zoomIn);
     bool Flip(const MapFixView& fix);

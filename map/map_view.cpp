@@ -309,8 +309,8 @@ void CGPSmapView::SetMapDisplayMode(int mode) {
     Redrawn(controller_.SetDisplayMode(mode, FixNow()));
 }
 
-void CGPSmapView::FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode) {
-    Redrawn(controller_.FocusOn(target, radiusKm, mode, FixNow()));
+void CGPSmapView::FocusMapOn(const MapFocusRequest& request, int mode) {
+    Redrawn(controller_.FocusOn(request, mode, FixNow()));
 }
 
 void CGPSmapView::ToggleZoomedMap() {

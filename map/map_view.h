@@ -67,12 +67,6 @@ namespace map {
 // repainted, and the map is not drawn anew.
 inline constexpr std::intptr_t kWindIndicatorChanged = -2;
 
-// What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
-struct MapFocusRequest {
-    core::WaypointRecord target;
-    float radiusKm = 0.0F;
-};
-
 // Plays a sound file through the sound queue (its lock, 3000 ms); a name
 // without a folder is taken from `soundFolder` (core::AttachmentPath).
 class QueueSoundSink final : public SoundSink {
@@ -161,7 +155,7 @@ class CGPSmapView : public wxWindow {
     void ResumeMovingMap();
     // Mode 2 shows target with radiusKm round it; mode 0 follows the
     // aircraft again (the fix thread's zoom near the destination).
-    void FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode);
+    void FocusMapOn(const MapFocusRequest& request, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
     bool MapFileOpen() const;

@@ -61,7 +61,7 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             break;
         case platform::WM_APP_MAPFOCUS:
             if (const auto* request = std::any_cast<MapFocusRequest>(&message.payload))
-                FocusMapOn(request->target, request->radiusKm, static_cast<int>(message.wParam));
+                FocusMapOn(*request, static_cast<int>(message.wParam));
             break;
         case platform::WM_USER_MAPKEY:
             OnMapKey(static_cast<int>(message.wParam), message.lParam);

@@ -8,6 +8,7 @@ namespace fix {
 namespace {
 
 constexpr int kEntering = nav::kProximityApproach | nav::kProximityApproachStart;
+constexpr core::GeoBox kZoneBox{146.2, -35.4, 146.3, -35.3};
 
 TEST(MapZoomRule, ZoomsInNearATargetOnlyWhenThePilotAsksForIt) {
     struct Case {
@@ -22,6 +23,13 @@ TEST(MapZoomRule, ZoomsInNearATargetOnlyWhenThePilotAsksForIt) {
         {"task point stayed in, zoom on",
          {.taskPoint = true, .insideCount = 1, .radiusKm = 0.5F, .autoZoom = true},
          MapZoomStep{0.5F, 2}},
+        {"task point with its zone's box: the box shown with the aircraft",
+         {.taskPoint = true,
+          .insideCount = 1,
+          .radiusKm = 0.5F,
+          .autoZoom = true,
+          .zoneBox = kZoneBox},
+         MapZoomStep{0.5F, 2, kZoneBox}},
         {"task point entered, zoom off",
          {.taskPoint = true, .insideCount = 2, .radiusKm = 0.5F},
          std::nullopt},

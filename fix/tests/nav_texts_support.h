@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ class RecordingLinks final : public DisplayLinks {
     struct Zoom {
         float radiusKm;
         int mode;
+        std::optional<core::GeoBox> object;
     };
-    void ZoomMap(const core::WaypointRecord& /*target*/, float radiusKm, int mode) override {
-        zooms.push_back({radiusKm, mode});
+    void ZoomMap(const core::WaypointRecord& /*target*/, const MapZoomStep& step) override {
+        zooms.push_back({step.radiusKm, step.mode, step.object});
     }
     void InvalidatePositionPage() override { ++invalidations; }
     void PlaySound(std::wstring_view file) override { sounds.emplace_back(file); }

@@ -207,10 +207,11 @@ bool WaitForMapAt(FlownProgram& flight, std::size_t i) {
 
 // One moment: the map window's picture against the geometry of fix i. The
 // zoomed map draws no map elements (no "ShowMapInThermalMode"), so no
-// symbols there.
+// symbols there. `inView` names a waypoint whose symbol and zone the
+// moment must show.
 enum class Symbols { kDrawn, kNotDrawn };
 void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string& moment,
-                         Symbols drawn = Symbols::kDrawn) {
+                         Symbols drawn = Symbols::kDrawn, const std::string& inView = {}) {
     SCOPED_TRACE(moment + " at fix " + std::to_string(i));
     const IgcFix& fix = TriangleFixes()[i];
     ASSERT_TRUE(WaitForMapAt(flight, i));
@@ -240,8 +241,10 @@ void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string&
     for (const auto& [name, at] : drawn == Symbols::kDrawn ? symbols : decltype(symbols){}) {
         const int x = static_cast<int>(at.real());
         const int y = static_cast<int>(at.imag());
-        if (x < 40 || y < 15 || x >= picture.image.Width() - 15 || y >= picture.image.Height() - 15)
-            continue;
+        const bool shown =
+            x >= 40 && y >= 15 && x < picture.image.Width() - 15 && y < picture.image.Height() - 15;
+        EXPECT_TRUE(shown || name != inView) << name << " out of view at " << at;
+        if (!shown) continue;
         int ring = 0;
         for (int dy = -12; dy <= 12; ++dy) {
             for (int dx = -12; dx <= 12; ++dx)
@@ -255,6 +258,7 @@ void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string&
     int off = 0;
     Complex firstOff;
     const std::vector<Complex> zone = picture.Find(kZone);
+    EXPECT_TRUE(inView.empty() || zone.size() > 100) << "no zone in view";
     for (const Complex& p : zone) {
         if (OnATaskZone(p, fix, map, tolerance)) continue;
         if (off++ == 0) firstOff = p;
@@ -264,17 +268,25 @@ void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string&
         << firstOff;
 }
 
+constexpr std::size_t kInTheStartZone = 150;
 constexpr std::size_t kAtNorthbend = 1032;  // 5 m from the turn point
 constexpr std::size_t kCircling = 2415;     // in a thermal, after six turns
 constexpr std::size_t kCruise = 2560;
 
 TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode) {
     FlightFiles files = TriangleFiles({.first = 0, .last = TriangleFixes().size() - 1});
-    files.settings = {{"Settings", "AutoZoomWaypoint", L"1"}};
+    files.numbers.push_back({"Settings", "AutoZoomWaypoint", 1});
     FlownProgram flight("map_picture", std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(25));
     flight.FeedTo(120);
     ASSERT_TRUE(flight.ActivateTask());
+
+    // Inside the start's zone, 4 km from its point: the zoom near the task
+    // point shows the zone with the aircraft at the centre.
+    // Its box is entered after a few fixes in a row, each passed on its own.
+    flight.FeedTo(kInTheStartZone - 8, 10ms);
+    flight.FeedTo(kInTheStartZone, 200ms);
+    ExpectPictureAgrees(flight, kInTheStartZone, "in_the_start_zone", Symbols::kDrawn, "Homefield");
 
     flight.FeedTo(600, 10ms);
     ExpectPictureAgrees(flight, 600, "moving_map");

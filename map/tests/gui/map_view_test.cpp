@@ -252,6 +252,23 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     focus(kFocusPoint, fix.latitude / kRad - 0.05, fix.longitude / kRad, 2.0F);
     EXPECT_EQ(view->DisplayMode(), kFocusPoint);
     EXPECT_NE(view->Model().Published().centre.z, firstCentre) << "the second point is shown";
+
+    // A task point's zone entered far from the point: its box and the
+    // aircraft, at the centre, are both in view.
+    const core::GeoPoint aircraft = core::FromRadiansWest(fix.latitude, fix.longitude);
+    const core::GeoBox zone{aircraft.longitude - 0.02, aircraft.latitude + 0.03,
+                            aircraft.longitude + 0.02, aircraft.latitude + 0.07};
+    const core::WaypointRecord point(fix.latitude + 0.05 * kRad, fix.longitude, false);
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS, kFocusPoint, 0,
+                         MapFocusRequest{point, 0.5F, zone}});
+    EXPECT_EQ(view->DisplayMode(), kFocusPoint);
+    const mapdata::MapDrawState& shown = view->Model().Published();
+    EXPECT_NEAR(shown.centre.x, fix.x, 1e-6);
+    EXPECT_NEAR(shown.centre.y, fix.y, 1e-6);
+    EXPECT_NEAR(shown.centre.z, fix.z, 1e-6);
+    EXPECT_TRUE(shown.visibleBox.Contains({zone.north, zone.west}));
+    EXPECT_TRUE(shown.visibleBox.Contains({zone.south, zone.east}));
+    EXPECT_LT(view->Model().mapRadius, movingRadius);
     focus(kMovingMap, 0.0, 0.0, 0.0F);
     EXPECT_EQ(view->DisplayMode(), kMovingMap);
     EXPECT_EQ(view->Model().mapRadius, movingRadius);
