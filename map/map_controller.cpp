@@ -1,8 +1,11 @@
 #include "map/map_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/elevation_model.h"
+#include "core/geo_point.h"
 #include "core/units.h"
 #include "glide/thermal_drift.h"
 #include "map/map_sprite.h"
@@ -20,6 +23,13 @@
 #include "texts/display_texts.h"
 
 namespace map {
+namespace {
+
+// How much wider than the zone and the aircraft need the view of a task
+// point's zone may grow, as the aircraft closes in, before it is made anew.
+constexpr double kFocusSlack = 1.5;
+
+}  // namespace
 
 void RestartTaskStatistics(nav::TaskState& tasks) {
     const auto stats = tasks.StatisticsLink();
@@ -194,16 +204,49 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
 }
 
 bool MapController::FocusOn(const MapFocusRequest& request, int mode, const MapFixView& fix) {
+    // A task point's zone is asked for again at every fix inside it: while
+    // the view still shows the zone and the aircraft, and is not much wider
+    // than they need as the aircraft closes in, it stays (the map's margin
+    // follows the aircraft), so that the map is not drawn anew for each fix.
+    if (mode == kFocusPoint && request.object && model_.displayMode == kFocusPoint &&
+        focusReach_ > 0.0) {
+        const double reach = ReachOf(*request.object, fix.position);
+        if (reach <= 1.0 && reach * kFocusSlack >= focusReach_) return false;
+    }
     // Leaving the point's mode first keeps the new view from being saved
     // over by the old one on the way in.
     bool redraw = model_.displayMode == kFocusPoint && SetDisplayMode(kMovingMap, fix);
+    focusReach_ = 0.0;
     if (mode != kFocusPoint) return redraw;
     if (request.object) {
         model_.FocusOnObject(*request.object, kFocusPoint, false, fix.position);
     } else {
         model_.FocusOnPoint(request.target, kFocusPoint, request.radiusKm / core::f32::kKmPerNm);
     }
-    return SetDisplayMode(kFocusPoint, fix) || redraw;
+    redraw = SetDisplayMode(kFocusPoint, fix) || redraw;
+    if (request.object && model_.displayMode == kFocusPoint)
+        focusReach_ = ReachOf(*request.object, fix.position);
+    return redraw;
+}
+
+double MapController::ReachOf(const core::GeoBox& object, const core::WaypointRecord& aircraft) {
+    const mapdata::MapDrawState state = model_.PublishMapTransform();
+    const double halfWidth = (model_.client.width - kButtonColumn) / 2.0;
+    const double halfHeight = model_.client.height / 2.0;
+    if (!(halfWidth > 0.0 && halfHeight > 0.0)) return 2.0;
+    double reach = 0.0;
+    const auto take = [&](const core::WaypointRecord& p) {
+        const platform::Point at = ProjectToScreenPoint(state, p);
+        reach = std::max({reach, std::abs(at.x - kButtonColumn - halfWidth) / halfWidth,
+                          std::abs(at.y - halfHeight) / halfHeight});
+    };
+    take(aircraft);
+    for (const double latitude : {object.south, object.north}) {
+        for (const double longitude : {object.west, object.east})
+            take(core::WaypointRecord(core::LatitudeRadians({latitude, longitude}),
+                                      core::LonWestRadians({latitude, longitude}), false));
+    }
+    return reach;
 }
 
 bool MapController::ToggleZoomed(const MapFixView& fix) {

@@ -334,6 +334,10 @@ class MapController {
     void TaskWarningDuty(SteadyMs now);
     void Play(const std::wstring& sound);
     TapResult MoveTaskTarget(const core::WaypointRecord& tapped);
+    // How far out the farthest of the aircraft and the corners of `object`
+    // lies on the map as it is shown: its share of the way from the map's
+    // middle to its edge (above 1: out of view).
+    double ReachOf(const core::GeoBox& object, const core::WaypointRecord& aircraft);
     // True once when the model asked for a redraw since the last call.
     bool Changed() { return model_.TakeRedrawRequest(); }
 
@@ -350,6 +354,9 @@ class MapController {
     bool infoClosed_ = false;
     int glideModeImage_ = kGlideReplayRunning;
     PixelPoint downPoint_ = kNoPress;
+    // The reach (ReachOf) of the object the map last focused on, just after;
+    // 0 while it shows none.
+    double focusReach_ = 0.0;
     std::vector<PickedObject> picked_;
 
     SteadyClock clock_ = SteadyNow;

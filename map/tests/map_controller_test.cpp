@@ -197,6 +197,41 @@ TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesTh
     EXPECT_EQ(status->displayMode.load(), kMovingMap);
 }
 
+// The fix thread asks for a task point's zone at every fix inside it: the
+// map is focused anew only when its view no longer shows the zone and the
+// aircraft, or has become much wider than they need.
+TEST_F(MapControllerTest, AZoneAskedForAtEveryFixIsFocusedAnewOnlyWhenTheViewNoLongerFitsIt) {
+    const MapFixView here{core::WaypointRecord(47.0, -8.0, true), 90.0, false};
+    core::WaypointRecord c1;
+    core::WaypointRecord c2;
+    controller.MapFile().SetBoundsAround(here.position, 0.005, 0.005, c1, c2, true);
+    controller.Model().FitMapScale();
+    controller.StartupDone();
+    ASSERT_EQ(controller.FixCommitted(here), FirstFixStep::kOpenDefaultMap);
+    const float movingRadius = controller.Model().mapRadius;
+    const auto ask = [&](const core::GeoBox& zone, const MapFixView& at) {
+        return controller.FocusOn({here.position, 0.5F, zone}, kFocusPoint, at);
+    };
+
+    // A zone whose point lies 3 km north, the aircraft inside it.
+    const core::GeoBox zone{7.96, 46.99, 8.04, 47.05};
+    EXPECT_TRUE(ask(zone, here));
+    EXPECT_EQ(controller.DisplayMode(), kFocusPoint);
+    EXPECT_LT(controller.Model().mapRadius, movingRadius);
+    EXPECT_FALSE(ask(zone, here)) << "the view shows it already";
+
+    // Closer in, the view is much wider than the zone and the aircraft need.
+    const MapFixView closer{core::WaypointRecord(47.02, -8.0, true), 90.0, false};
+    const core::GeoBox small{7.995, 47.015, 8.005, 47.025};
+    EXPECT_TRUE(ask(small, closer));
+    EXPECT_FALSE(ask(small, closer));
+    // A zone the view leaves out.
+    EXPECT_TRUE(ask({8.2, 47.2, 8.3, 47.3}, closer));
+
+    EXPECT_TRUE(controller.FocusOn({}, kMovingMap, here));
+    EXPECT_EQ(controller.DisplayMode(), kMovingMap);
+}
+
 TEST_F(MapControllerTest, ANewFixFeedsTheOlcWhileCirclingAndTurnsOnlyAMapThatFollowsTheAircraft) {
     FirstFix();
     std::vector<core::WaypointRecord> olc;
