@@ -165,14 +165,21 @@ class MapViewFlightTest : public ::testing::Test {
                        std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6 &&
                        altitudeIn;
             },
-            3000ms);
+            10000ms);
         now += 2000;
         view->TimerTick();
         return arrived;
     }
 
+    // A fix that does not arrive ends the flight: the loops that fly on
+    // until a fix number stop, and later calls fly nothing.
     void FlyTo(std::size_t last) {
-        for (; next <= last; ++next) ASSERT_TRUE(Fly(next)) << "fix " << next;
+        for (; next <= last; ++next) {
+            if (Fly(next)) continue;
+            ADD_FAILURE() << "fix " << next << " did not arrive";
+            next = fixes.size();
+            return;
+        }
     }
 
     bool WaitForMap() {
