@@ -229,8 +229,9 @@ bool MapController::FocusOn(const MapFocusRequest& request, int mode, const MapF
     return redraw;
 }
 
-double MapController::ReachOf(const core::GeoBox& object, const core::WaypointRecord& aircraft) {
-    const mapdata::MapDrawState state = model_.PublishMapTransform();
+double MapController::ReachOf(const core::GeoBox& object,
+                              const core::WaypointRecord& aircraft) const {
+    const mapdata::MapDrawState& state = model_.Published();
     const double halfWidth = (model_.client.width - kButtonColumn) / 2.0;
     const double halfHeight = model_.client.height / 2.0;
     if (!(halfWidth > 0.0 && halfHeight > 0.0)) return 2.0;

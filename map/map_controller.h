@@ -337,7 +337,7 @@ class MapController {
     // How far out the farthest of the aircraft and the corners of `object`
     // lies on the map as it is shown: its share of the way from the map's
     // middle to its edge (above 1: out of view).
-    double ReachOf(const core::GeoBox& object, const core::WaypointRecord& aircraft);
+    double ReachOf(const core::GeoBox& object, const core::WaypointRecord& aircraft) const;
     // True once when the model asked for a redraw since the last call.
     bool Changed() { return model_.TakeRedrawRequest(); }
 

@@ -153,8 +153,8 @@ class CGPSmapView : public wxWindow {
     void FlipMap();
     void CenterMapOnFix();
     void ResumeMovingMap();
-    // Mode 2 shows target with radiusKm round it; mode 0 follows the
-    // aircraft again (the fix thread's zoom near the destination).
+    // Mode 2 shows the request (MapController::FocusOn); mode 0 follows
+    // the aircraft again (the fix thread's zoom near the destination).
     void FocusMapOn(const MapFocusRequest& request, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
