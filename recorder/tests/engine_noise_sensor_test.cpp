@@ -234,7 +234,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
 
         // One reset line per stall, inside the digest.
         const std::string log = Log();
-        EXPECT_EQ(Count(log, "\r\nLXKV ENL SENSOR RESET\r\n"), c.stalls);
+        EXPECT_EQ(Count(log, "\r\nLXKV ENL SENSOR RESET\r\n"), c.stalls) << log;
         std::vector<std::string> lines;
         std::istringstream in(log);
         for (std::string line; std::getline(in, line);)
