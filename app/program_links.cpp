@@ -277,13 +277,14 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
     const recorder::ReplayMapHooks hooks = recorder.replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
+    const fix::DisplayLinks& links = *displayLinks;
     const frame::MapCommandTarget noCommands;
     const frame::MapCommandTarget& mapCommands =
         mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
     const frame::ViewLink builtInViews;
     const frame::ViewLink& views = mainFrame != nullptr ? mainFrame->Views() : builtInViews;
     return {
-        {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
+        {"fix display links", typeid(links) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
         {"map point file", nav.mapPointFile.Get() != nullptr},

@@ -7,11 +7,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-#include <bit>
-#include <numbers>
-#include <ranges>
 #include <any>
+#include <bit>
 #include <chrono>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <utility>
@@ -265,8 +264,9 @@ void CMainFrame::BindCommandRange(const wxEventTypeTag<Event>& type, std::vector
     if (commands.empty()) return;
     std::ranges::sort(commands);
     // Moved commands lie below the others as wx ids.
-    const auto [first, last] = std::ranges::minmax(
-        commands | std::views::transform([](int c) { return platform::gui::WxIdFromCommand(c); }));
+    std::vector<int> ids(commands.size());
+    std::ranges::transform(commands, ids.begin(), platform::gui::WxIdFromCommand);
+    const auto [first, last] = std::ranges::minmax(ids);
     Bind(
         type,
         [commands = std::move(commands), handle = std::move(handle)](Event& event) {

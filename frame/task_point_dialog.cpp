@@ -116,7 +116,7 @@ bool CTaskPointDialog::Read() {
     return gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
-void CTaskPointDialog::Show(const nav::TurnpointZone& zone) {
+void CTaskPointDialog::ShowZone(const nav::TurnpointZone& zone) {
     shown_ = zone;
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
     ShowControl(*this, kNotCountedNote, zone.notCounted != 0);
@@ -140,7 +140,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
         if (m.TurnpointCount() > 0) turnpoints->SetSelection(0);
     }
     selected_ = 0;
-    Show(m.sameZoneForAll != 0 || m.TurnpointCount() == 0 ? m.common : m.Turnpoint(0));
+    ShowZone(m.sameZoneForAll != 0 || m.TurnpointCount() == 0 ? m.common : m.Turnpoint(0));
     Layout();
     Fit();
 }
@@ -164,7 +164,7 @@ void CTaskPointDialog::OnTurnpointChanged(wxCommandEvent& event) {
     const int next = event.GetSelection();
     if (next < 0 || next >= m.TurnpointCount()) return;
     selected_ = next;
-    Show(m.Turnpoint(next));
+    ShowZone(m.Turnpoint(next));
 }
 
 void CTaskPointDialog::OnSameZoneChanged(wxCommandEvent& event) {
@@ -179,9 +179,9 @@ void CTaskPointDialog::OnSameZoneChanged(wxCommandEvent& event) {
     StoreSelected();
     m.SetSameZoneForAll(on);
     if (on) {
-        Show(m.common);
+        ShowZone(m.common);
     } else if (m.TurnpointCount() > 0) {
-        Show(m.Turnpoint(selected_));
+        ShowZone(m.Turnpoint(selected_));
     } else {
         UpdateVisibility();
     }

@@ -42,7 +42,7 @@ class CTaskPointDialog final : public wxDialog {
     void OnZoneBoxChanged(wxCommandEvent& event);
     // Reads the controls; false when one is refused.
     bool Read();
-    void Show(const nav::TurnpointZone& zone);
+    void ShowZone(const nav::TurnpointZone& zone);
     void UpdateVisibility();
     void StoreSelected();
 

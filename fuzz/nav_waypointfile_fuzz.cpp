@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/shared_value.h"
+#include "core/text_codec.h"
 #include "fuzz/fuzz_support.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_line_parser.h"
@@ -37,12 +38,14 @@ void CheckRecord(const WaypointRecord& record) {
     Check(record.kind == core::kKindWaypoint || record.kind == core::kKindAlternate);
 }
 
-// A name that a decimal line gives back as written: no leading blank or
-// prefix character, nothing that ends or splits a line.
+// A name that a decimal line gives back as written: no leading space of
+// any kind (a line whose first character after its spaces is ';' is a
+// comment) or prefix character, nothing that ends or splits a line.
 bool PlainName(std::wstring_view name) {
     if (name.empty()) return true;
     const wchar_t first = name.front();
-    for (const wchar_t c : {L' ', L'\t', L';', L'\\', L'^'}) {
+    if (core::IsWideSpace(first)) return false;
+    for (const wchar_t c : {L';', L'\\', L'^'}) {
         if (nav::MatchesAscii(first, c)) return false;
     }
     for (const wchar_t c : name) {

@@ -45,7 +45,7 @@ struct TaskState {
     mutable platform::CriticalSection lock;
 
     // The texts of the boxes the task code builds for the pilot.
-    const services::StringTable strings;
+    const services::StringTable strings{};
 
     // --- The task file's tasks and the task the editor works on (UI thread).
     CTaskList list;

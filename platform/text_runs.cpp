@@ -58,9 +58,9 @@ std::vector<std::shared_ptr<const GlyphMask>> DistinctMasks(const ShapedLine::Dr
     std::vector<std::shared_ptr<const GlyphMask>> masks;
     for (const ShapedLine::Draft::Run& run : draft.runs)
         masks.insert(masks.end(), run.masks.begin(), run.masks.end());
-    std::ranges::sort(masks, std::less<>{}, [](const auto& mask) { return mask.get(); });
-    masks.erase(std::ranges::unique(masks, {}, [](const auto& mask) { return mask.get(); }).begin(),
-                masks.end());
+    // Shared pointers order and compare by the pointers they hold.
+    std::sort(masks.begin(), masks.end());
+    masks.erase(std::unique(masks.begin(), masks.end()), masks.end());
     return masks;
 }
 

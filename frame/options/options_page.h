@@ -41,7 +41,7 @@ class COptionsPage : public wxPanel {
     void Activate();
     // Controls back into the members with validation (pages never shown
     // pass); false keeps the sheet on this page.
-    bool Validate();
+    bool Validate() override;
     // Members to the running settings and the store.
     virtual void OnApply() = 0;
 
@@ -49,7 +49,10 @@ class COptionsPage : public wxPanel {
     virtual void DoDataExchange(platform::gui::CDataExchange* pDX) = 0;
     virtual void OnInitDialog() {}
 
-    // Helpers for derived pages.
+    // Helpers for derived pages, beside the window's own of those names.
+    using wxPanel::Enable;
+    using wxPanel::SetLabel;
+    using wxPanel::Show;
     void SetLabel(int id, const wxString& text);
     void Enable(int id, bool enable);
     void Show(int id, bool show);

@@ -6,7 +6,7 @@
 #include "tools/brisvel/gui/brisvel_frame.h"
 #include "tools/brisvel/symbol_list.h"
 
-namespace {
+namespace brisvel {
 
 class BrisvelApp final : public platform::gui::ConverterApp {
   public:
@@ -27,6 +27,6 @@ class BrisvelApp final : public platform::gui::ConverterApp {
     }
 };
 
-}  // namespace
+}  // namespace brisvel
 
-wxIMPLEMENT_APP(BrisvelApp);
+wxIMPLEMENT_APP(brisvel::BrisvelApp);

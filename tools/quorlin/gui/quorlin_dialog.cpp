@@ -134,7 +134,7 @@ int CQuorlinDlg::DoModal() { return loaded_ ? platform::gui::ShowModalOnScreen(*
 
 void CQuorlinDlg::OnInitDialog(wxInitDialogEvent&) {
     model_.Initialise();
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::DoDataExchange(gui::CDataExchange* pDX) {
@@ -167,7 +167,7 @@ bool CQuorlinDlg::ReadControls() {
     return gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
-void CQuorlinDlg::Refresh() {
+void CQuorlinDlg::UpdateControls() {
     exchanging_ = true;
     const QuorlinState& s = model_.state;
     const auto label = [this](int id, std::string_view text) {
@@ -228,19 +228,19 @@ void CQuorlinDlg::Refresh() {
 void CQuorlinDlg::ChooseInput(const std::filesystem::path& path) {
     if (model_.state.busy) return;
     model_.LoadInput(path);
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::ChooseOutput(const std::filesystem::path& path) {
     if (model_.state.busy) return;
     model_.state.outputPath = path;
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::Convert() {
     if (model_.state.busy || !ReadControls()) return;
     model_.OnConvert();
-    Refresh();
+    UpdateControls();
 }
 
 bool CQuorlinDlg::RequestClose() {
@@ -287,7 +287,7 @@ void CQuorlinDlg::OnButton(wxCommandEvent& event) {
         case wxID_OK: return;  // Enter never closes the dialog
         default: event.Skip(); return;
     }
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::OnCheck(wxCommandEvent& event) {
@@ -301,13 +301,13 @@ void CQuorlinDlg::OnCheck(wxCommandEvent& event) {
         case kFillClosed: s.fillClosed = on; break;
         default: return;
     }
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::OnThresholdText(wxCommandEvent& event) {
     if (exchanging_ || model_.state.busy) return;
     model_.OnThresholdChange(event.GetString().ToStdString());
-    Refresh();
+    UpdateControls();
 }
 
 void CQuorlinDlg::OnMenu(wxCommandEvent& event) {

@@ -41,7 +41,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     // the close box and Escape then cancel.
     bool RequestClose();
     // Pushes the model's state into the controls and lays them out.
-    void Refresh();
+    void UpdateControls();
 
   private:
     // QuorlinUi.

@@ -4,7 +4,7 @@
 #include "platform/gui/converter_app.h"
 #include "tools/quorlin/gui/quorlin_dialog.h"
 
-namespace {
+namespace quorlin {
 
 class QuorlinApp final : public platform::gui::ConverterApp {
   public:
@@ -20,6 +20,6 @@ class QuorlinApp final : public platform::gui::ConverterApp {
     }
 };
 
-}  // namespace
+}  // namespace quorlin
 
-wxIMPLEMENT_APP(QuorlinApp);
+wxIMPLEMENT_APP(quorlin::QuorlinApp);

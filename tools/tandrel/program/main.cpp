@@ -12,7 +12,7 @@
 #include "services/module_services.h"
 #include "tools/tandrel/gui/tandrel_dialog.h"
 
-namespace {
+namespace tandrel {
 
 class TandrelApp final : public platform::gui::ConverterApp {
   public:
@@ -33,6 +33,6 @@ class TandrelApp final : public platform::gui::ConverterApp {
     }
 };
 
-}  // namespace
+}  // namespace tandrel
 
-wxIMPLEMENT_APP(TandrelApp);
+wxIMPLEMENT_APP(tandrel::TandrelApp);
