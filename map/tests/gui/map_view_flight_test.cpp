@@ -681,6 +681,12 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
     // Flown on, the row shows the arrival from where the glider is now: as a
     // new tap there gives it.
     FlyTo(kCrossAt + 20);
+    // The last fix's arrivals come with its pass's message, after the fix
+    // itself: read the row once that message was handled.
+    EXPECT_TRUE(
+        platform::gui::ProcessEventsUntil([&] { return gotoList->RowText(0) != arrival; }, 5000ms));
+    Settle();
+    platform::gui::ProcessEventsFor(200ms);
     const std::wstring later = gotoList->RowText(0);
     EXPECT_NE(later, arrival);
     const mapdata::ScreenPoint moved = Project(fieldLat, fieldLon);
