@@ -59,7 +59,7 @@ class AltitudeEditTest : public ::testing::Test {
     nav::CTaskList taskList_;            // the program's task list
     test_support::ScratchFolder folder_;
     std::filesystem::path path_;
-    const core::SharedText soundFolder_;
+    const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
     nav::WaypointStore waypoints_{soundFolder_, terrain_};  // no waypoint file open
 };

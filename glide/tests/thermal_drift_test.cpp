@@ -94,7 +94,7 @@ class ThermalDriftTest : public ::testing::Test {
         return last;
     }
 
-    const core::CirclingSettings circling_;  // one start circle, zoom on the first
+    const core::CirclingSettings circling_{};  // one start circle, zoom on the first
     ThermalDrift drift_;
     texts::DisplayTexts texts_;
     platform::ScopedRecordingUiPost posts_;

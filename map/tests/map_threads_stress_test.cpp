@@ -125,6 +125,8 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     alarm.Stop();
     EXPECT_GT(step, 0);
     EXPECT_GT(frames.load(), 0);
+    // The walks' outcome, used so that their reads are not left out.
+    RecordProperty("flagged_zones_walked", static_cast<int>(walked));
 }
 
 TEST(MapThreadsStress, CloseDuringALoad) {

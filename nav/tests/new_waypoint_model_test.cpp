@@ -173,7 +173,7 @@ class NewWaypointModelTest : public ::testing::Test {
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     platform::ScopedRecordingSink boxes_;
-    const core::SharedText soundFolder_;
+    const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
     WaypointStore store_{soundFolder_, terrain_};
 };

@@ -51,8 +51,14 @@ TouchGeometry Geometry(std::mt19937& random, bool sector) {
     std::uniform_real_distribution<double> radius(0.5, 25.0);
     TouchGeometry g;
     g.centre = At(46.0, 9.0);
-    g.previous = Offset(g.centre, bearing(random), far(random));
-    g.next = Offset(g.centre, bearing(random), far(random));
+    // One draw after another: the order a call's arguments are worked out in
+    // is the compiler's, and with it the geometries would be.
+    const auto around = [&] {
+        const double km = far(random);
+        return Offset(g.centre, bearing(random), km);
+    };
+    g.previous = around();
+    g.next = around();
     g.radius = radius(random) / 1.852;
     if (sector) {
         g.sector = true;

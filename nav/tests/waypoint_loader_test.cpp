@@ -84,7 +84,7 @@ class WaypointLoaderTest : public ::testing::Test {
 
     ScratchFolder folder_;
     int files_ = 0;
-    const core::SharedText soundFolder_;
+    const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
     WaypointStore store_{soundFolder_, terrain_};
 };

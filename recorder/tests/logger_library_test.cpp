@@ -61,7 +61,7 @@ class LoggerLibraryTest : public testing::RecorderTest {
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
     core::SharedValue<gps::SerialPortSettings> portSettings_;
-    const core::SharedValue<core::UnitSettings> units_;
+    const core::SharedValue<core::UnitSettings> units_{};
     gps::GpsPort port_;
 
     // The declaring FLARM library, bound as start-up binds its logger.

@@ -58,7 +58,7 @@ class ReplayTest : public ::testing::Test {
     }
 
     core::SharedValue<RecorderSettings> settings_{{.fileReplayInterval = 0}};
-    const gps::PortReaderServices services_;  // the built-in input settings
+    const gps::PortReaderServices services_{};  // the built-in input settings
     std::vector<Committed> committed_;
     // Last: it stops and joins a replay before what the replay uses goes.
     Replay replay_;

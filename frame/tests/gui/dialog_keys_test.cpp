@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 class DialogKeysTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    const gps::NavBoard board_;
+    const gps::NavBoard board_{};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));

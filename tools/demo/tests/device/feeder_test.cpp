@@ -166,7 +166,7 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     // The flight, then three seconds standing.
     const std::size_t wanted = kEpochs + 4;
     const std::vector<Receiver::Line> lines =
-        receiver.Read(30s, [wanted](const std::vector<Receiver::Line>& seen) {
+        receiver.Read(30s, [](const std::vector<Receiver::Line>& seen) {
             return OfType(seen, "$GPRMC").size() >= wanted;
         });
 
