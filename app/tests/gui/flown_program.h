@@ -143,10 +143,21 @@ class FlownProgram {
     fs::path IgcLog() const { return folder_.Path() / "flight.igc"; }
     const std::vector<test_support::IgcFix>& Fixes() const { return *files_.fixes; }
 
-    // Waits for the main window, then flies up to fix `last`.
+    // Waits for the main window, then flies up to fix `last`. A flight
+    // logged as flight.igc flies on only once the log's save dialog was
+    // answered (a fix a tenth of a second meanwhile), so that the fixes
+    // after it are in the log however slowly a loaded machine starts it.
     [[nodiscard]] bool StartAndFlyTo(std::size_t last) {
         if (!program_->WaitFor("shown")) {
             ADD_FAILURE() << "the program did not show its window: " << program_->Errors();
+            return false;
+        }
+        if (files_.logSave == LogSave::kIgcFile &&
+            !program_->WaitFor("save " + IgcLog().string(), [this, last] {
+                if (next_ <= last) Feed(next_, next_, std::chrono::milliseconds(0));
+            })) {
+            ADD_FAILURE() << "the log's save dialog was not answered; its log:\n"
+                          << LogText() << program_->Errors();
             return false;
         }
         FeedTo(last);
@@ -216,9 +227,18 @@ class FlownProgram {
         });
         if (!reached) {
             ADD_FAILURE() << "the program did not reach fix " << fix << " (" << wanted
-                          << "): it shows " << texts["TimeText"];
+                          << "): it shows " << texts["TimeText"] << "; its log:\n"
+                          << LogText() << program_->Errors();
         }
         return texts;
+    }
+    // The program's test log, one line each, without the answers to "texts".
+    std::string LogText() const {
+        std::string text;
+        for (const std::string& line : program_->Log()) {
+            if (!line.starts_with("text")) text += line + "\n";
+        }
+        return text;
     }
     std::map<std::string, std::string> TextsNow() {
         std::map<std::string, std::string> texts;
