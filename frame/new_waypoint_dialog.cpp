@@ -156,6 +156,7 @@ void CNewWaypointDialog::ShowModeControls() {
         SetControlText(*this, kAltitudeLabel,
                        settings_.strings.Text(model_.Metres() ? ids::kIdsAltitudeMetresLabel
                                                               : ids::kIdsAltitudeFeetLabel));
+        if (model_.editIndex >= 0) SetTitle(settings_.strings.Text(ids::kIdsEditWaypointTitle));
     }
 }
 

@@ -212,6 +212,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
         [&] {
+            EXPECT_EQ(dialog.GetTitle(), "New waypoint");
             EXPECT_EQ(TextOf(dialog, waypoint_ids::kAltitudeLabel), L"Altitude [m]");
             Type(dialog, waypoint_ids::kNameEdit, "Ridge Top");
             Type(dialog, waypoint_ids::kLatitudeDegreesEdit, "46");
@@ -256,6 +257,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
     const int edited = RunModal(
         edit, [&] { return edit.DoModal(); },
         [&] {
+            EXPECT_EQ(edit.GetTitle(), "Edit waypoint");
             EXPECT_EQ(TextOf(edit, waypoint_ids::kNameEdit), L"Ridge Top");
             EXPECT_EQ(TextOf(edit, waypoint_ids::kAltitudeEdit), L"3000");
             EXPECT_TRUE(dynamic_cast<wxRadioButton*>(edit.FindWindow(waypoint_ids::kEastRadio))
