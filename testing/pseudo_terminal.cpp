@@ -32,6 +32,17 @@ void PseudoTerminal::Send(std::string_view bytes) const {
     }
 }
 
+void PseudoTerminal::Unplug() {
+    if (!master_) return;
+    // A pseudo-terminal's number is free again once both sides are closed.
+    // Holding the slave side keeps it; the master's close still hangs up
+    // every opener. Without the right to open it (another holds it
+    // exclusively and this process may not override that) the number is
+    // simply let go.
+    numberHeld_.Reset(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    master_.Reset();
+}
+
 std::string PseudoTerminal::Receive(std::size_t count, std::chrono::milliseconds wait) const {
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + wait;

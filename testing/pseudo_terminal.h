@@ -21,6 +21,8 @@ class PseudoTerminal {
     bool Valid() const { return master_.Valid(); }
     const std::string& Path() const { return path_; }
     int Master() const { return master_.Get(); }
+    // The slave side this object holds once unplugged (-1: none).
+    int HeldSlave() const { return numberHeld_.Get(); }
 
     // Sends bytes as the instrument, waiting while the slave's queue is full.
     void Send(std::string_view bytes) const;
@@ -30,11 +32,15 @@ class PseudoTerminal {
     std::string Receive(std::size_t count,
                         std::chrono::milliseconds wait = std::chrono::seconds(1)) const;
 
-    // The instrument goes away: the slave side hangs up.
-    void Unplug() { master_.Reset(); }
+    // The instrument goes away: the slave side hangs up and its name is
+    // gone, as a USB receiver's. The number stays taken for as long as this
+    // object lives, so that code still reopening the name never gets
+    // another test's pseudo-terminal under it.
+    void Unplug();
 
   private:
     platform::UniqueFd master_;
+    platform::UniqueFd numberHeld_;  // the slave side, held once unplugged
     std::string path_;
 };
 

@@ -184,6 +184,9 @@ class FlownProgram {
     // to it, as a receiver plugged in again under its old name.
     void ReplaceReceiver(bool relink) {
         test_support::PseudoTerminal next;  // made first: it gets a number of its own
+        pty_.Unplug();
+        // Kept, its number held, while the program may still try its name.
+        unplugged_.push_back(std::move(pty_));
         pty_ = std::move(next);
         if (!relink) return;
         fs::remove(PortLink());
@@ -334,6 +337,7 @@ class FlownProgram {
     std::optional<test_support::PrivateDisplay> display_;
     fs::path control_;
     test_support::PseudoTerminal pty_;
+    std::vector<test_support::PseudoTerminal> unplugged_;
     std::unique_ptr<Program> program_;
     std::size_t next_;
 };

@@ -57,10 +57,11 @@ double ProcessCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A descriptor of this process refers to the device at `path` (also once
-// its node is gone).
-bool ProcessHoldsOpen(const std::string& path) {
+// A descriptor of this process other than `besides` refers to the device
+// at `path` (also once its node is gone).
+bool ProcessHoldsOpen(const std::string& path, int besides) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        if (entry.path().filename() == std::to_string(besides)) continue;
         std::error_code error;
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (!error && (target == path || target == path + " (deleted)")) return true;
@@ -147,7 +148,7 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(posts->Records()[0].lParam, 1);
 
     // The dead terminal is not held open while the port waits for it.
-    EXPECT_FALSE(ProcessHoldsOpen(pty.Path()));
+    EXPECT_FALSE(ProcessHoldsOpen(pty.Path(), pty.HeldSlave()));
 
     // The pilot chooses another port: it is lost until a fix comes from it.
     PseudoTerminal pluggedBack;
