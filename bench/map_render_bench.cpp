@@ -250,11 +250,17 @@ void BM_MapRenderGrowth(benchmark::State& state) {
     bench::ReportAgainstPeer(state, times);
     state.counters["label_chars_ratio"] =
         LabelCharacters(large.lists) / LabelCharacters(small.lists);
+    // What each cache holds after the frames: every label of its frame
+    // when the larger frame's lines fit under the cache's ceiling.
+    state.counters["lines_kept"] = static_cast<double>(large.textRuns.Count());
+    state.counters["bytes_kept"] = static_cast<double>(large.textRuns.Bytes());
+    state.counters["peer_lines_kept"] = static_cast<double>(small.textRuns.Count());
 }
 BENCHMARK(BM_MapRenderGrowth)
     ->ArgNames({"region", "records"})
     ->Args({kRepeatedCells, kRecords})
     ->Args({kRegion, kRecords})
+    ->Args({kRegion, 2 * kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
@@ -264,7 +270,8 @@ BENCHMARK(BM_MapRenderGrowth)
 // --sort pid,sym`. With KV_PERF_CTL naming the control fifo of a `perf
 // record -D -1 --control=fifo:...`, the profile is enabled only for the
 // frames after the first of each map (which builds the cull indices and
-// shapes the labels). Arguments: the map (MapKind) and the zoom steps.
+// shapes the labels). Arguments: the map (MapKind), the zoom steps and the
+// smaller map's records.
 void BM_MapRenderGrowthByThread(benchmark::State& state) {
     struct Sized {
         explicit Sized(const char* scratchName) : map(scratchName) {}
@@ -274,8 +281,8 @@ void BM_MapRenderGrowthByThread(benchmark::State& state) {
     };
     Sized small("maprendergrowththread1");
     Sized large("maprendergrowththread2");
-    if (!LoadGrowthMaps(small.map, large.map, static_cast<MapKind>(state.range(0)), kRecords,
-                        static_cast<int>(state.range(1)))) {
+    if (!LoadGrowthMaps(small.map, large.map, static_cast<MapKind>(state.range(0)),
+                        static_cast<int>(state.range(2)), static_cast<int>(state.range(1)))) {
         state.SkipWithError("map not readable");
         return;
     }
@@ -334,10 +341,11 @@ void BM_MapRenderGrowthByThread(benchmark::State& state) {
         LabelCharacters(large.map.lists) / LabelCharacters(small.map.lists);
 }
 BENCHMARK(BM_MapRenderGrowthByThread)
-    ->ArgNames({"region", "zoom"})
-    ->Args({kRepeatedCells, 0})
-    ->Args({kRegion, 0})
-    ->Args({kRegion, 4})
+    ->ArgNames({"region", "zoom", "records"})
+    ->Args({kRepeatedCells, 0, kRecords})
+    ->Args({kRegion, 0, kRecords})
+    ->Args({kRegion, 4, kRecords})
+    ->Args({kRegion, 0, 2 * kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(150);
 

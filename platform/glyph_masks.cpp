@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsigned long index) {
+std::unique_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsigned long index) {
     cairo_glyph_t glyph{index, 0.0, 0.0};
     cairo_text_extents_t extents;
     cairo_scaled_font_glyph_extents(font, &glyph, 1, &extents);
@@ -38,7 +38,7 @@ std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsign
     cairo_destroy(cairo);
     cairo_surface_flush(surface);
 
-    auto mask = std::make_shared<GlyphMask>();
+    auto mask = std::make_unique<GlyphMask>();
     bool exact = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -68,19 +68,25 @@ std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsign
     return mask;
 }
 
-std::shared_ptr<const GlyphMask> GlyphMasks::Find(cairo_scaled_font_t* font, unsigned long index) {
+const GlyphMask* GlyphMaskSet::Find(cairo_scaled_font_t* font, unsigned long index) {
     const std::lock_guard lock(mutex_);
     const auto key = std::make_pair(static_cast<const cairo_scaled_font_t*>(font), index);
-    if (const auto found = masks_.find(key); found != masks_.end()) return found->second.mask;
+    if (const auto found = masks_.find(key); found != masks_.end()) return found->second.mask.get();
     Entry entry{std::shared_ptr<cairo_scaled_font_t>(cairo_scaled_font_reference(font),
                                                      cairo_scaled_font_destroy),
                 MakeGlyphMask(font, index)};
-    return masks_.emplace(key, std::move(entry)).first->second.mask;
+    return masks_.emplace(key, std::move(entry)).first->second.mask.get();
+}
+
+std::shared_ptr<GlyphMaskSet> GlyphMasks::Current() const {
+    const std::lock_guard lock(mutex_);
+    return current_;
 }
 
 void GlyphMasks::Clear() {
+    auto fresh = std::make_shared<GlyphMaskSet>();
     const std::lock_guard lock(mutex_);
-    masks_.clear();
+    current_.swap(fresh);
 }
 
 }  // namespace platform

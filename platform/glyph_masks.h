@@ -9,7 +9,13 @@
 // partly covered (a font drawn with antialiasing) has no mask, and lines
 // of it are drawn by cairo.
 //
-// Threads: GlyphMasks takes its lock in every call; a mask is immutable.
+// The masks are kept in sets: a shaped line holds the set its masks were
+// found in (one reference, where one per glyph would be the larger part of
+// a short label's line), so a set lives until the last line made from it
+// goes, however long after GlyphMasks started a new one.
+//
+// Threads: GlyphMasks and each set take their locks in every call; a mask
+// is immutable.
 
 #include <cairo.h>
 
@@ -32,7 +38,26 @@ struct GlyphMask {
 
 // The mask of glyph `index` of `font`, drawn by cairo once into a scratch
 // picture; none when it cannot stand for the glyph.
-std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsigned long index);
+std::unique_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsigned long index);
+
+class GlyphMaskSet {
+  public:
+    GlyphMaskSet() = default;
+    GlyphMaskSet(const GlyphMaskSet&) = delete;
+    GlyphMaskSet& operator=(const GlyphMaskSet&) = delete;
+
+    // The mask of a glyph, made the first time it is asked for; null when
+    // it has none. It lives as long as the set.
+    const GlyphMask* Find(cairo_scaled_font_t* font, unsigned long index);
+
+  private:
+    struct Entry {
+        std::shared_ptr<cairo_scaled_font_t> font;  // held, so its address names it alone
+        std::unique_ptr<const GlyphMask> mask;
+    };
+    std::mutex mutex_;
+    std::map<std::pair<const cairo_scaled_font_t*, unsigned long>, Entry> masks_;
+};
 
 class GlyphMasks {
   public:
@@ -40,17 +65,14 @@ class GlyphMasks {
     GlyphMasks(const GlyphMasks&) = delete;
     GlyphMasks& operator=(const GlyphMasks&) = delete;
 
-    // The mask of a glyph, made the first time it is asked for.
-    std::shared_ptr<const GlyphMask> Find(cairo_scaled_font_t* font, unsigned long index);
+    // The set masks are found in now.
+    std::shared_ptr<GlyphMaskSet> Current() const;
+    // Starts a new set; the lines made from the last one keep it.
     void Clear();
 
   private:
-    struct Entry {
-        std::shared_ptr<cairo_scaled_font_t> font;  // held, so its address names it alone
-        std::shared_ptr<const GlyphMask> mask;
-    };
-    std::mutex mutex_;
-    std::map<std::pair<const cairo_scaled_font_t*, unsigned long>, Entry> masks_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<GlyphMaskSet> current_ = std::make_shared<GlyphMaskSet>();
 };
 
 }  // namespace platform

@@ -43,35 +43,21 @@ struct TrailingAllocator {
     }
 };
 
-// Where each array of a line lies after its end: the placed glyphs, the
-// runs and the held masks (all of pointer alignment), then the glyphs.
+// Where each array of a line lies after its end: the placed glyphs and the
+// runs (both of pointer alignment), then the glyphs.
 struct Layout {
     std::size_t placed = 0;
     std::size_t runs = 0;
-    std::size_t masks = 0;
     std::size_t glyphs = 0;
     std::size_t bytes = 0;
 };
 
-// The masks of draft, each once.
-std::vector<std::shared_ptr<const GlyphMask>> DistinctMasks(const ShapedLine::Draft& draft) {
-    std::vector<std::shared_ptr<const GlyphMask>> masks;
-    for (const ShapedLine::Draft::Run& run : draft.runs)
-        masks.insert(masks.end(), run.masks.begin(), run.masks.end());
-    // Shared pointers order and compare by the pointers they hold.
-    std::sort(masks.begin(), masks.end());
-    masks.erase(std::unique(masks.begin(), masks.end()), masks.end());
-    return masks;
-}
-
-Layout LayOut(std::size_t placed, std::size_t runs, std::size_t masks, std::size_t glyphs) {
+Layout LayOut(std::size_t placed, std::size_t runs, std::size_t glyphs) {
     static_assert(sizeof(ShapedLine::Placed) % alignof(ShapedLine::Run) == 0);
-    static_assert(sizeof(ShapedLine::Run) % alignof(std::shared_ptr<const GlyphMask>) == 0);
-    static_assert(sizeof(std::shared_ptr<const GlyphMask>) % alignof(ShapedLine::Glyph) == 0);
+    static_assert(sizeof(ShapedLine::Run) % alignof(ShapedLine::Glyph) == 0);
     Layout layout;
     layout.runs = placed * sizeof(ShapedLine::Placed);
-    layout.masks = layout.runs + runs * sizeof(ShapedLine::Run);
-    layout.glyphs = layout.masks + masks * sizeof(std::shared_ptr<const GlyphMask>);
+    layout.glyphs = layout.runs + runs * sizeof(ShapedLine::Run);
     layout.bytes = layout.glyphs + glyphs * sizeof(ShapedLine::Glyph);
     return layout;
 }
@@ -87,8 +73,7 @@ std::size_t GlyphCount(const ShapedLine::Draft& draft) {
 
 std::shared_ptr<const ShapedLine> ShapedLine::Make(const Draft& draft) {
     const std::size_t glyphs = GlyphCount(draft);
-    const Layout layout = LayOut(draft.masked ? glyphs : 0, draft.runs.size(),
-                                 draft.masked ? DistinctMasks(draft).size() : 0, glyphs);
+    const Layout layout = LayOut(draft.masked ? glyphs : 0, draft.runs.size(), glyphs);
     std::byte* tail = nullptr;
     return std::allocate_shared<ShapedLine>(TrailingAllocator<ShapedLine>(layout.bytes, &tail),
                                             Token{}, draft, &tail);
@@ -97,23 +82,18 @@ std::shared_ptr<const ShapedLine> ShapedLine::Make(const Draft& draft) {
 ShapedLine::ShapedLine(Token, const Draft& draft, std::byte* const* tail)
     : size(draft.size), masked(draft.masked) {
     const std::size_t glyphs = GlyphCount(draft);
-    std::vector<std::shared_ptr<const GlyphMask>> masks;
-    if (masked) masks = DistinctMasks(draft);
-    const Layout layout = LayOut(masked ? glyphs : 0, draft.runs.size(), masks.size(), glyphs);
+    const Layout layout = LayOut(masked ? glyphs : 0, draft.runs.size(), glyphs);
     std::byte* const at = *tail;
     auto* placed = reinterpret_cast<Placed*>(at);
     auto* runs = reinterpret_cast<Run*>(at + layout.runs);
-    masks_ = reinterpret_cast<std::shared_ptr<const GlyphMask>*>(at + layout.masks);
     auto* glyph = reinterpret_cast<Glyph*>(at + layout.glyphs);
     placed_ = placed;
     runs_ = runs;
     glyphs_ = glyph;
     placedCount_ = static_cast<std::uint32_t>(masked ? glyphs : 0);
     runCount_ = static_cast<std::uint32_t>(draft.runs.size());
-    maskCount_ = static_cast<std::uint32_t>(masks.size());
     bytes_ = sizeof(ShapedLine) + layout.bytes;
-    for (std::size_t i = 0; i < masks.size(); ++i)
-        new (masks_ + i) std::shared_ptr<const GlyphMask>(std::move(masks[i]));
+    if (masked) maskSet_ = draft.maskSet;
     std::uint32_t first = 0;
     for (const Draft::Run& run : draft.runs) {
         cairo_scaled_font_t* font = run.font.get();
@@ -122,7 +102,7 @@ ShapedLine::ShapedLine(Token, const Draft& draft, std::byte* const* tail)
         new (runs++) Run{font, run.x, run.y, first, count};
         for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
             new (glyph++) Glyph(run.glyphs[i]);
-            if (masked) new (placed++) Placed{run.masks[i].get(), {}};
+            if (masked) new (placed++) Placed{run.masks[i], {}};
         }
         first += count;
     }
@@ -151,8 +131,6 @@ ShapedLine::ShapedLine(Token, const Draft& draft, std::byte* const* tail)
 ShapedLine::~ShapedLine() {
     for (const Run& run : Runs())
         if (run.font != nullptr) cairo_scaled_font_destroy(run.font);
-    for (std::uint32_t i = 0; i < maskCount_; ++i)
-        masks_[i].~shared_ptr();
 }
 
 namespace {
@@ -160,8 +138,7 @@ namespace {
 // The runs of one line, placed as pango's renderer places them: the line at
 // its logical left edge and baseline, each run after the widths (and the
 // offsets before and after) of those before it, raised by its own offset.
-bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* masks,
-                 ShapedLine::Draft& shaped) {
+bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine::Draft& shaped) {
     int along = 0;
     for (GSList* l = line->runs; l != nullptr; l = l->next) {
         const auto* run = static_cast<PangoLayoutRun*>(l->data);
@@ -186,7 +163,7 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
                 out.glyphs.push_back(
                     {g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
                 if (shaped.masked) {
-                    out.masks.push_back(masks->Find(scaled, g.glyph));
+                    out.masks.push_back(shaped.maskSet->Find(scaled, g.glyph));
                     shaped.masked = out.masks.back() != nullptr;
                 }
             }
@@ -203,6 +180,7 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
 std::shared_ptr<const ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
     ShapedLine::Draft shaped;
     shaped.masked = masks != nullptr;
+    if (masks != nullptr) shaped.maskSet = masks->Current();
     pango_layout_get_pixel_size(layout, &shaped.size.width, &shaped.size.height);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     bool drawable = true;
@@ -210,7 +188,7 @@ std::shared_ptr<const ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* mas
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         drawable = AddLineRuns(pango_layout_iter_get_line_readonly(iter), logical.x,
-                               pango_layout_iter_get_baseline(iter), masks, shaped);
+                               pango_layout_iter_get_baseline(iter), shaped);
     } while (drawable && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     if (!drawable) return nullptr;

@@ -98,12 +98,13 @@ class ShapedLine {
             int x = 0;
             int y = 0;
             std::vector<Glyph> glyphs;
-            // One per glyph when the line is masked.
-            std::vector<std::shared_ptr<const GlyphMask>> masks;
+            // One per glyph when the line is masked, each in maskSet.
+            std::vector<const GlyphMask*> masks;
         };
         Size size;
         std::vector<Run> runs;
         bool masked = false;  // every glyph has its mask
+        std::shared_ptr<GlyphMaskSet> maskSet;  // where the masks were found
     };
 
     // The line of draft in one allocation.
@@ -135,10 +136,9 @@ class ShapedLine {
     const Placed* placed_ = nullptr;
     const Run* runs_ = nullptr;
     const Glyph* glyphs_ = nullptr;
-    std::shared_ptr<const GlyphMask>* masks_ = nullptr;  // its masks, held
+    std::shared_ptr<const GlyphMaskSet> maskSet_;  // holds its masks
     std::uint32_t placedCount_ = 0;
     std::uint32_t runCount_ = 0;
-    std::uint32_t maskCount_ = 0;
     std::size_t bytes_ = 0;
 };
 
@@ -223,7 +223,10 @@ struct HashedText {
 class TextRunCache {
   public:
     static constexpr std::size_t kDefaultBytes = std::size_t{16} << 20;
-    static constexpr std::size_t kCeilingBytes = std::size_t{64} << 20;
+    // A map label's line takes about 580 bytes here: the ceiling holds the
+    // lines of a frame of some 450,000 labels (all of a map of 1.8 million
+    // elements in view); a frame of 100,000 needs 58 MB.
+    static constexpr std::size_t kCeilingBytes = std::size_t{256} << 20;
 
     // Holds byteLimit bytes of lines, more (up to ceiling) while one frame
     // needs more.

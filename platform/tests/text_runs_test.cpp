@@ -87,9 +87,21 @@ TEST(TextRunsTest, LinesDrawnFromTheCacheHaveThePixelsOfTheirLayout) {
     }
     // A line of a font drawn without antialiasing is written from its
     // glyphs' masks.
-    EXPECT_TRUE(cache.Find(Font{}, "Town 10477")->masked);
+    const std::shared_ptr<const ShapedLine> held = cache.Find(Font{}, "Town 10477");
+    ASSERT_TRUE(held != nullptr && held->masked);
     // Everything drawable was kept, each font apart; the boxes were not.
     EXPECT_EQ(cache.Count(), fonts.size() * (texts.size() - 1));
+    // A line drawn while the cache is cleared (a new map) keeps its masks.
+    const auto spans = [&held] {
+        std::size_t count = 0;
+        ForEachGlyphPixel(*held, 3, 4,
+                          [&count](const GlyphMask& mask, Point) { count += mask.spans.size(); });
+        return count;
+    };
+    const std::size_t before = spans();
+    cache.Clear();
+    EXPECT_GT(before, 0U);
+    EXPECT_EQ(spans(), before);
 }
 
 // A canvas that changes its font finds its lines under the new font's
