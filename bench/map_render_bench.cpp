@@ -5,7 +5,8 @@
 // composition and the read). The maps are generated: 100,000 or 200,000
 // elements of every kind (lines, zones with their outlines, labels,
 // circles) spread over a few degrees, either the same 10,000 cells over
-// and over or a region whose every element is its own, in a view of a few
+// and over or a region whose every element is its own (on the same land
+// at every size, or on land that grows with the map), in a view of a few
 // thousand of them and in one of all.
 // Run pinned to one core:
 //   taskset -c 3 map_render_bench --benchmark_filter=AgainstPlainCairo
@@ -14,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <semaphore>
@@ -35,16 +37,24 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-// Which generated map: the cells repeated every 10,000 records, or the
-// region whose every element is its own.
-enum MapKind { kRepeatedCells = 0, kRegion = 1 };
+// Which generated map: the cells repeated every 10,000 records; the
+// region whose every element is its own, on the same land whatever its
+// records (twice the records, twice as dense); or that region grown with
+// its records, as a region's maps are (twice the records cover twice the
+// land, as dense). The two regions are one map at kRecords.
+enum MapKind { kRepeatedCells = 0, kRegion = 1, kWideRegion = 2 };
+
+std::string GeneratedText(MapKind kind, int records) {
+    if (kind == kRepeatedCells) return test_support::GeneratedMapText(records);
+    if (kind == kRegion) return test_support::GeneratedRegionMapText(records);
+    const double side = 2 * 3600 * std::sqrt(static_cast<double>(records) / kRecords);
+    return test_support::GeneratedRegionMapText(records, static_cast<int>(std::lround(side)));
+}
 
 // Reads the generated map into lists; false when it cannot be read.
 bool LoadGeneratedMap(const test_support::ScratchFolder& scratch, mapdata::CMapFile& file,
                       map::MapLists& lists, MapKind kind = kRepeatedCells, int records = kRecords) {
-    const auto path = scratch.Write("generated.map",
-                                    kind == kRegion ? test_support::GeneratedRegionMapText(records)
-                                                    : test_support::GeneratedMapText(records));
+    const auto path = scratch.Write("generated.map", GeneratedText(kind, records));
     if (!file.Open(platform::FromUtf8(path.string()), core::OpenMode::kRead, true) ||
         file.ReadHeader() != mapdata::HeaderResult::kRead) {
         return false;
@@ -115,8 +125,9 @@ struct GrowthMap {
 };
 
 // Loads a map of `records` into `small` and one of twice the records into
-// `large`, both viewed over the smaller one's whole extent after
-// `zoomSteps`; false when either cannot be read.
+// `large`, each viewed over its whole extent after `zoomSteps` (the same
+// view unless the larger covers more land); false when either cannot be
+// read.
 bool LoadGrowthMaps(GrowthMap& small, GrowthMap& large, MapKind kind, int records,
                     int zoomSteps) {
     if (!LoadGeneratedMap(small.scratch, small.file, small.lists, kind, records) ||
@@ -124,7 +135,7 @@ bool LoadGrowthMaps(GrowthMap& small, GrowthMap& large, MapKind kind, int record
         return false;
     }
     small.input = ViewInput(small.file, zoomSteps);
-    large.input = small.input;
+    large.input = ViewInput(large.file, zoomSteps);
     return true;
 }
 
@@ -218,15 +229,18 @@ BENCHMARK(BM_MapRenderAgainstPlainCairo)
     ->Args({4, kRegion, kRecords})
     ->Args({0, kRegion, kRecords})
     ->Args({0, kRegion, 2 * kRecords})
+    ->Args({0, kWideRegion, 2 * kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
 
 // The growth of the render with the map: all of a map of twice the records
 // in view against all of one of `records`, interleaved in one run, each
 // with its own text run cache kept across frames. "ratio_median" is the
-// larger map's time over the smaller's (the per-element cost is flat when
-// it stays under 2); "label_chars_ratio" the larger map's characters of
-// labels over the smaller's, the growth of the glyph writing's work.
+// larger map's time over the smaller's: 2 when the cost per element drawn
+// is flat, and below 2 for the wide region, whose larger map is seen
+// further out (its lines and areas take fewer pixels, its labels as many);
+// "label_chars_ratio" the larger map's characters of labels over the
+// smaller's, the growth of the glyph writing's work.
 void BM_MapRenderGrowth(benchmark::State& state) {
     GrowthMap small("maprendergrowth1");
     GrowthMap large("maprendergrowth2");
@@ -261,6 +275,7 @@ BENCHMARK(BM_MapRenderGrowth)
     ->Args({kRepeatedCells, kRecords})
     ->Args({kRegion, kRecords})
     ->Args({kRegion, 2 * kRecords})
+    ->Args({kWideRegion, kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
@@ -346,6 +361,7 @@ BENCHMARK(BM_MapRenderGrowthByThread)
     ->Args({kRegion, 0, kRecords})
     ->Args({kRegion, 4, kRecords})
     ->Args({kRegion, 0, 2 * kRecords})
+    ->Args({kWideRegion, 0, kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(150);
 

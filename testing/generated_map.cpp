@@ -10,13 +10,21 @@
 #include "platform/numbers.h"
 
 namespace test_support {
+namespace {
+
+// "d,m,s,d,m,s," of a point given in seconds of arc.
+std::string Degrees(int lat, int lon) {
+    return platform::FormatC("%d,%d,%d,%d,%d,%d,", lat / 3600, lat / 60 % 60, lat % 60, lon / 3600,
+                             lon / 60 % 60, lon % 60);
+}
+
+}  // namespace
 
 std::string GeneratedMapPoint(int i, int k) {
     const int cell = i % 10000;
     const int lat = 46 * 3600 + (cell / 100) * 72 + (k * 7) % 60;
     const int lon = 7 * 3600 + (cell % 100) * 72 + (k * 11) % 60;
-    return platform::FormatC("%d,%d,%d,%d,%d,%d,", lat / 3600, lat / 60 % 60, lat % 60, lon / 3600,
-                             lon / 60 % 60, lon % 60);
+    return Degrees(lat, lon);
 }
 
 std::string GeneratedMapText(int records) {
@@ -67,12 +75,30 @@ struct ArcPoint {
     int lon;
 };
 
-std::string Degrees(ArcPoint p) {
-    const int lat = std::clamp(p.lat, 46 * 3600, 48 * 3600 - 1);
-    const int lon = std::clamp(p.lon, 7 * 3600, 9 * 3600 - 1);
-    return platform::FormatC("%d,%d,%d,%d,%d,%d,", lat / 3600, lat / 60 % 60, lat % 60, lon / 3600,
-                             lon / 60 % 60, lon % 60);
-}
+// A square of land about 47N 8E, its side in seconds of arc.
+class Square {
+  public:
+    explicit Square(int side)
+        : south_(47 * 3600 - side / 2), west_(8 * 3600 - side / 2), side_(side) {}
+
+    // The map's header: its north-east corner, then its south-west one.
+    std::string Header() const {
+        return Degrees(south_ + side_, west_ + side_) + Degrees(south_, west_) + "10N,0\r\n";
+    }
+    ArcPoint Random(Draws& draws) const {
+        return {south_ + draws.Below(side_), west_ + draws.Below(side_)};
+    }
+    // The point, kept inside the square.
+    std::string Text(ArcPoint p) const {
+        return Degrees(std::clamp(p.lat, south_, south_ + side_ - 1),
+                       std::clamp(p.lon, west_, west_ + side_ - 1));
+    }
+
+  private:
+    int south_;
+    int west_;
+    int side_;
+};
 
 // The index-th name: four syllables, the index's digits in base 24 taken
 // in a scrambled order (an odd multiplier is a bijection modulo 24^4), so
@@ -95,13 +121,14 @@ std::string PlaceName(int index) {
 
 }  // namespace
 
-std::string GeneratedRegionMapText(int records) {
+std::string GeneratedRegionMapText(int records, int side) {
+    const Square land(side);
     Draws draws(20261212);
     const int clusters = std::max(1, records / 50);
     std::vector<ArcPoint> centres;
     centres.reserve(clusters);
     for (int c = 0; c < clusters; ++c)
-        centres.push_back({46 * 3600 + draws.Below(2 * 3600), 7 * 3600 + draws.Below(2 * 3600)});
+        centres.push_back(land.Random(draws));
     const auto near = [&](int spread) {
         const ArcPoint c = centres[draws.Below(clusters)];
         return ArcPoint{c.lat + draws.Below(2 * spread + 1) - spread,
@@ -110,7 +137,7 @@ std::string GeneratedRegionMapText(int records) {
     static constexpr std::array<const char*, 5> kPens = {"3", "5", "12", "17", "20"};
     static constexpr std::array<const char*, 3> kLineTypes = {"0", "20", "21"};
 
-    std::string text = "48,0,0,9,0,0,46,0,0,7,0,0,10N,0\r\n";
+    std::string text = land.Header();
     text.reserve(static_cast<std::size_t>(records) * 120);
     int towns = 0;
     for (int i = 0; i < records; ++i) {
@@ -121,18 +148,18 @@ std::string GeneratedRegionMapText(int records) {
                 const double heading = draws.Unit() * 6.283185307179586;
                 // A line's type lies outside the palette's 1..16, which would
                 // fill it as an area.
-                text += Degrees(p) + "-2," + kLineTypes[draws.Below(kLineTypes.size())] + "\r\n";
+                text += land.Text(p) + "-2," + kLineTypes[draws.Below(kLineTypes.size())] + "\r\n";
                 for (int k = 1; k < points; ++k) {
                     const double turn = heading + (draws.Unit() - 0.5) * 1.2;
                     const int step = 20 + draws.Below(90);
                     p.lat += static_cast<int>(std::lround(step * std::cos(turn)));
                     p.lon += static_cast<int>(std::lround(step * 1.4 * std::sin(turn)));
-                    text += Degrees(p) + "-1," + kPens[draws.Below(kPens.size())] + "\r\n";
+                    text += land.Text(p) + "-1," + kPens[draws.Below(kPens.size())] + "\r\n";
                 }
                 break;
             }
             case 1:  // a town of its own name
-                text += Degrees(near(300)) + "-5," + PlaceName(towns++) + "\r\n";
+                text += land.Text(near(300)) + "-5," + PlaceName(towns++) + "\r\n";
                 break;
             case 2: {  // a zone with its outline
                 const ArcPoint centre = near(400);
@@ -142,7 +169,7 @@ std::string GeneratedRegionMapText(int records) {
                     draws.Below(40) == 0 ? 300 + draws.Below(1200) : 10 + draws.Below(60);
                 const int floor = 500 * draws.Below(20);
                 text +=
-                    Degrees(centre) +
+                    land.Text(centre) +
                     platform::FormatC("-7,;%d,%d\r\n", floor + 1000 + 500 * draws.Below(30), floor);
                 for (int k = 0; k < corners; ++k) {
                     const double angle = 6.283185307179586 * k / corners;
@@ -150,7 +177,7 @@ std::string GeneratedRegionMapText(int records) {
                     const ArcPoint corner{
                         centre.lat + static_cast<int>(std::lround(r * std::cos(angle))),
                         centre.lon + static_cast<int>(std::lround(r * 1.4 * std::sin(angle)))};
-                    text += Degrees(corner) +
+                    text += land.Text(corner) +
                             (k == 0 ? platform::FormatC("-2,18,%d,%d,%d,3", draws.Below(256),
                                                         draws.Below(256), draws.Below(256))
                                     : std::string("-1")) +
@@ -159,7 +186,7 @@ std::string GeneratedRegionMapText(int records) {
                 break;
             }
             default:  // a circle about a town
-                text += Degrees(near(200)) + "-4,@1,10,80,2M\r\n";
+                text += land.Text(near(200)) + "-4,@1,10,80,2M\r\n";
                 break;
         }
     }

@@ -12,14 +12,15 @@ namespace test_support {
 std::string GeneratedMapText(int records);
 
 // A generated map laid out as a region's map is, for the render benchmark:
-// `records` elements over 46N..48N, 7E..9E, none repeating another. Towns
+// `records` elements over a square of `side` seconds of arc about 47N 8E
+// (46N..48N, 7E..9E by default), none repeating another. Towns
 // gather in a few thousand clusters, each with a name of its own; roads
 // wander from town to town with 3 to 24 points and several pens, drawn as
 // lines (their type is no palette number, which would fill them); zones
 // have 4 to 16 corners, their own colours and floors, most of them
 // small and one in forty wide; circles lie about
 // the towns. The same records give the same text every time.
-std::string GeneratedRegionMapText(int records);
+std::string GeneratedRegionMapText(int records, int side = 2 * 3600);
 
 // "d,m,s,d,m,s," of the k-th point of the element in cell i % 10000.
 std::string GeneratedMapPoint(int i, int k);
