@@ -160,6 +160,8 @@ class OlcWorkerState {
             const platform::CriticalSectionLock lock(block_.lock);
             block_.result = static_cast<float>(solution.value / kPercent);
             block_.resultValid = true;
+            // Counted as it is shown: whoever sees the result sees its search.
+            ++block_.searches;
         }
         // A moving closing point alone (a search a second) leaves the
         // figures as they are.
@@ -167,7 +169,6 @@ class OlcWorkerState {
             performance_.Add(elapsedMs, trail_.size(), core::PacedWrite::Clock::now());
             figuredPoints_ = trail_.size();
         }
-        ++block_.searches;
     }
 
     OlcControlBlock& block_;

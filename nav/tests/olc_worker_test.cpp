@@ -193,8 +193,8 @@ TEST_F(OlcWorkerTest, WritesItsFiguresAfterTheFirstSearchAndWhenItEnds) {
     };
     const auto block = StartRunning();
     // The first search, over the empty trail, writes at once.
-    ASSERT_TRUE(test_support::WaitUntil([&block] { return block->searches > 0; }));
-    EXPECT_EQ(storedPoints(), platform::SettingValue(0U));
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&storedPoints] { return storedPoints() == platform::SettingValue(0U); }));
 
     // Searches over new points within the minute stay in the worker.
     for (const double km : {0.0, 10.0, 20.0}) {
