@@ -16,6 +16,7 @@
 #include "platform/utf.h"
 #include "recorder/settings_values.h"
 #include "testing/units.h"
+#include "testing/wait_until.h"
 #include "texts/display_texts.h"
 
 namespace recorder {
@@ -167,16 +168,18 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
     ASSERT_TRUE(replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(),
                               settings_, services_));
+    // The first fix, then nothing while paused.
+    ASSERT_TRUE(test_support::WaitUntil([&commits] { return commits.load() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(replay_.Pacing(), 0);
 
     paused = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    // 454 ms, then 413 ms, 375 ms: two or three fixes where an unpaced
-    // replay commits dozens.
-    EXPECT_GE(commits.load(), 2);
-    EXPECT_LE(commits.load(), 5);
+    const auto unpaused = std::chrono::steady_clock::now();
+    // 454 ms, then 413 ms, 375 ms apart: the third fix comes after 0.8 s,
+    // where an unpaced replay commits dozens.
+    ASSERT_TRUE(test_support::WaitUntil([&commits] { return commits.load() >= 3; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - unpaused, std::chrono::milliseconds(800));
     replay_.Stop();
     replay_.Join();
     EXPECT_FALSE(replay_.ThreadRunning());
