@@ -47,7 +47,8 @@ enum MapKind { kRepeatedCells = 0, kRegion = 1, kWideRegion = 2 };
 std::string GeneratedText(MapKind kind, int records) {
     if (kind == kRepeatedCells) return test_support::GeneratedMapText(records);
     if (kind == kRegion) return test_support::GeneratedRegionMapText(records);
-    const double side = 2 * 3600 * std::sqrt(static_cast<double>(records) / kRecords);
+    const double side =
+        test_support::kRegionSideSeconds * std::sqrt(static_cast<double>(records) / kRecords);
     return test_support::GeneratedRegionMapText(records, static_cast<int>(std::lround(side)));
 }
 

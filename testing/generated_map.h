@@ -11,6 +11,9 @@ namespace test_support {
 
 std::string GeneratedMapText(int records);
 
+// The region map's side in seconds of arc unless one is given: 2 degrees.
+inline constexpr int kRegionSideSeconds = 2 * 3600;
+
 // A generated map laid out as a region's map is, for the render benchmark:
 // `records` elements over a square of `side` seconds of arc about 47N 8E
 // (46N..48N, 7E..9E by default), none repeating another. Towns
@@ -20,7 +23,7 @@ std::string GeneratedMapText(int records);
 // have 4 to 16 corners, their own colours and floors, most of them
 // small and one in forty wide; circles lie about
 // the towns. The same records give the same text every time.
-std::string GeneratedRegionMapText(int records, int side = 2 * 3600);
+std::string GeneratedRegionMapText(int records, int side = kRegionSideSeconds);
 
 // "d,m,s,d,m,s," of the k-th point of the element in cell i % 10000.
 std::string GeneratedMapPoint(int i, int k);
