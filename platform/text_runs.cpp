@@ -43,10 +43,9 @@ struct TrailingAllocator {
     }
 };
 
-// Where each array of a line lies after its end: the placed glyphs and the
-// runs (both of pointer alignment), then the glyphs.
+// Where each array of a line lies after its end: the placed glyphs at the
+// end itself, then the runs (both of pointer alignment), then the glyphs.
 struct Layout {
-    std::size_t placed = 0;
     std::size_t runs = 0;
     std::size_t glyphs = 0;
     std::size_t bytes = 0;
