@@ -28,6 +28,7 @@ CWaveRecorder::~CWaveRecorder() {
 bool CWaveRecorder::Open() {
     if (IsOpen() || thread_.joinable()) return false;
     stop_ = false;
+    started_ = false;
     auto source = factory_ ? factory_() : MakeAlsaCapture("default");
     const int result = source->Open(Format());
     if (result != 0) {
@@ -49,13 +50,27 @@ bool CWaveRecorder::Open() {
 
 bool CWaveRecorder::Start() {
     if (!IsOpen() || stop_.load()) return false;
+    if (started_.load()) return true;  // the source is the capture thread's now
     if (const int result = source_->Start(); result != 0) {
         ReportError(result);
         AppendStep(" InStart");
         return false;
     }
     Requeue();
+    {
+        const std::lock_guard lock(gateMutex_);
+        started_ = true;
+    }
+    gate_.notify_one();
     return true;
+}
+
+bool CWaveRecorder::WaitForStart(int waitMs) {
+    if (started_.load()) return true;
+    std::unique_lock lock(gateMutex_);
+    gate_.wait_for(lock, std::chrono::milliseconds(waitMs),
+                   [this] { return started_.load() || stop_.load(); });
+    return started_.load();
 }
 
 void CWaveRecorder::Requeue() {
@@ -84,13 +99,17 @@ bool CWaveRecorder::FillBlock() {
     std::size_t filled = 0;
     std::optional<steady_clock::time_point> told;
     while (!stop_.load()) {
-        const int got = source_->Read(std::span(buffer_).subspan(filled), kReadStepMs);
-        if (stop_.load()) return false;
-        if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kReadStepMs));
-        if (got > 0) filled += static_cast<std::size_t>(got);
-        if (filled >= buffer_.size()) {
-            bytesRecorded_ = filled;
-            return true;
+        // Until started the device is the UI thread's; not starting is
+        // watched like not delivering.
+        if (WaitForStart(kReadStepMs)) {
+            const int got = source_->Read(std::span(buffer_).subspan(filled), kReadStepMs);
+            if (stop_.load()) return false;
+            if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kReadStepMs));
+            if (got > 0) filled += static_cast<std::size_t>(got);
+            if (filled >= buffer_.size()) {
+                bytesRecorded_ = filled;
+                return true;
+            }
         }
         const auto now = steady_clock::now();
         const steady_clock::time_point started{steady_clock::duration(lastStart_.load())};

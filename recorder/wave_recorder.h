@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -38,7 +40,8 @@ class CWaveRecorder : public CPcmBuffer {
     // capture thread; false when already open or the device cannot be
     // opened (the error reported with " InOpen").
     bool Open();
-    // Starts capturing into the buffer and notes the time.
+    // Starts capturing into the buffer and notes the time. The capture
+    // thread reads the device only from here on.
     bool Start();
     // Stops capturing.
     void Stop();
@@ -70,6 +73,8 @@ class CWaveRecorder : public CPcmBuffer {
 
   private:
     void CaptureThread();
+    // True once Start has started the source; waits at most waitMs for it.
+    bool WaitForStart(int waitMs);
     // Reads until the block is full; false when the thread is to end.
     bool FillBlock();
 
@@ -77,6 +82,11 @@ class CWaveRecorder : public CPcmBuffer {
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    // Set by Start under gateMutex_, after which only the capture thread
+    // touches the source until Close has joined it.
+    std::atomic<bool> started_{false};
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
     std::atomic<int> exitCode_{0};
     std::atomic<std::chrono::steady_clock::rep> lastStart_{0};
     WatchdogTimes watchdog_;

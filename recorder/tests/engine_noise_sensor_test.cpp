@@ -153,6 +153,8 @@ class EngineNoiseSensorTest : public RecorderTest {
 
 TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     const TestFeed source;
+    // A slow start: the capture thread must not read the device meanwhile.
+    source.feed->startTakes = 150ms;
     ASSERT_TRUE(StartSensor("50,1,3", source.Factory()));
     EXPECT_EQ(sensor_->Settings().settle, 200);
     EXPECT_EQ(sensor_->Settings().restartLimit, 3);
@@ -162,6 +164,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(engine);
     EXPECT_TRUE(LevelBecomes(*ReferenceLevel(engine, 200, true)));
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::optional<int>(Level()));
+    EXPECT_EQ(source.feed->readsBeforeStart, 0);
 
     // A dropped block leaves the level; the next one is measured.
     sensor_->SetDiscardCounter(-1);

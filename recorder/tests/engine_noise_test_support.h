@@ -4,6 +4,7 @@
 // level worked out again in plain double precision.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "recorder/capture_source.h"
@@ -91,6 +93,11 @@ struct Feed {
     std::deque<std::uint8_t> bytes;
     int opens = 0;
     int openResult = 0;
+    // How long each source's Start takes, and the reads made on a source
+    // not yet started (a device read before it is started is read from
+    // two threads at once).
+    std::chrono::milliseconds startTakes{0};
+    std::atomic<int> readsBeforeStart{0};
 
     void Push(const Block& block) {
         {
@@ -109,9 +116,14 @@ class FedSource final : public CaptureSource {
         ++feed_->opens;
         return feed_->openResult;
     }
-    int Start() override { return 0; }
+    int Start() override {
+        std::this_thread::sleep_for(feed_->startTakes);
+        started_ = true;
+        return 0;
+    }
     int Read(std::span<std::uint8_t> into, int waitMs) override {
         std::unique_lock lock(feed_->mutex);
+        if (!started_.load()) ++feed_->readsBeforeStart;
         feed_->fed.wait_for(lock, std::chrono::milliseconds(waitMs),
                             [this] { return !feed_->bytes.empty(); });
         const std::size_t n = std::min(into.size(), feed_->bytes.size());
@@ -123,6 +135,7 @@ class FedSource final : public CaptureSource {
 
   private:
     std::shared_ptr<Feed> feed_;
+    std::atomic<bool> started_{false};
 };
 
 // Blocks a test pushes into every capture opened from its Factory().
