@@ -19,6 +19,7 @@
 #include "platform/numbers.h"
 #include "platform/utf.h"
 #include "testing/comma_locale.h"
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
 
@@ -161,7 +162,7 @@ std::vector<std::pair<double, double>> ProjGnomonic(double lat0, double lonEast0
 }
 
 TEST(MapFileProjectionTest, GnomonicProjectionAgreesWithProj) {
-    if (std::system("command -v proj > /dev/null 2>&1") != 0) GTEST_SKIP() << "proj-bin missing";
+    if (!test_support::Installed({"proj"})) GTEST_SKIP() << "proj-bin missing";
     const double centres[][2] = {{51.5, 4.5}, {-33.0, 151.0}, {0.0, -179.5}, {78.0, 15.0}};
     for (const auto& centre : centres) {
         SCOPED_TRACE(centre[0]);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
+#include "testing/installed.h"
 #include "testing/private_display.h"
 #include "testing/pseudo_terminal.h"
 
@@ -27,15 +28,6 @@ using app::program_test::kProgram;
 using app::program_test::Program;
 using app::program_test::TempFolder;
 namespace fs = app::program_test::fs;
-
-bool OnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((fs::path(folder) / name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
 
 // openbox on a display, ended and waited for when the object goes. Ready()
 // once it manages the screen (it runs its start-up command then).
@@ -96,7 +88,7 @@ std::vector<std::string> ToolkitComplaints(const std::string& errors) {
 }
 
 TEST(ProgramWithWindowManager, StartsWithoutToolkitCriticalsOrWarnings) {
-    if (!OnPath("Xvfb") || !OnPath("openbox")) GTEST_SKIP() << "needs Xvfb and openbox";
+    if (!test_support::Installed({"Xvfb", "openbox"})) GTEST_SKIP() << "needs Xvfb and openbox";
     const TempFolder folder("window_manager");
     const test_support::PrivateDisplay display(folder.Path(), 800, 480);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";

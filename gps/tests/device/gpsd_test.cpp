@@ -25,9 +25,10 @@
 #include "gps/gps_port.h"
 #include "gps/tests/device/reader_harness.h"
 #include "platform/gpsd_source.h"
-#include "testing/pseudo_terminal.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
+#include "testing/installed.h"
+#include "testing/pseudo_terminal.h"
 
 extern char** environ;
 
@@ -43,18 +44,6 @@ constexpr int kFillerCount = 3000;
 
 bool IsFiller(const std::string& sentence) {
     return sentence == kFiller;
-}
-
-bool GpsfakeInstalled() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        if (::access((folders.substr(start, end - start) + "/gpsfake").c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 // A port on the loopback address that nothing listens on.
@@ -116,7 +105,8 @@ class Gpsfake {
 class GpsdTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!GpsfakeInstalled()) GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
+        if (!test_support::Installed({"gpsfake"}))
+            GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
     }
     void TearDown() override {
         port.Close();

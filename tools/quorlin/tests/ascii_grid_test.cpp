@@ -13,6 +13,7 @@
 #include "mapdata/grid_header.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/quorlin_model.h"
@@ -131,7 +132,7 @@ std::optional<std::pair<double, double>> CornerOf(const std::string& json,
 }
 
 bool HaveGdal() {
-    return std::system("command -v gdal_translate >/dev/null 2>&1") == 0;
+    return test_support::Installed({"gdal_translate"});
 }
 
 TEST_F(AsciiGridTest, GdalReadsTheSameEdgesAndSamples) {

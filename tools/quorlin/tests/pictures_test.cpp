@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/colour_bitmap.h"
 #include "tools/quorlin/grid_files.h"
@@ -254,7 +255,7 @@ TEST_F(PictureTest, JpegKeepsRedAndBlueInPlaceForDjpegAndOurReader) {
     EXPECT_GT(right[0], 240);
     EXPECT_LT(right[2], 15);
 
-    if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
+    if (!test_support::Installed({"djpeg"})) GTEST_SKIP() << "djpeg is not installed";
     const fs::path ppm = scratch_ / "pair.ppm";
     ASSERT_EQ(std::system(("djpeg -ppm -outfile '" + ppm.string() + "' '" + path.string() + "'").c_str()), 0);
     const std::string image = ReadBytes(ppm);

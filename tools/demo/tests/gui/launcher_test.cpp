@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/installed.h"
 #include "testing/private_display.h"
 #include "testing/sanitizer_options.h"
 #include "testing/scratch_folder.h"
@@ -450,7 +451,7 @@ class DemoLauncherDeclaration : public DemoLauncher {
 };
 
 TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0)
+    if (!test_support::Installed({"xdotool"}))
         GTEST_SKIP() << "xdotool is not installed: nothing can work the program's dialogs";
     // The glider waits on the field for the declaration whatever the speed;
     // from there to the tow, a third of the whole-flight test's speed.
@@ -524,7 +525,7 @@ TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
 // The flight log's own save dialog at start-up, as a newcomer meets it:
 // Return takes the name it offers, an IGC file that fills with the flight.
 TEST_F(DemoLauncherDeclaration, ReturnInTheFlightLogsSaveDialogRecordsAnIgcFile) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0)
+    if (!test_support::Installed({"xdotool"}))
         GTEST_SKIP() << "xdotool is not installed: nothing can work the program's dialogs";
     launcher_ = std::make_unique<Launcher>(build_, home_, log_, "dialog", display_->Name(), 20, "", 0);
     ASSERT_TRUE(KeysIn("GPS Data log", "key Return")) << Output();
@@ -546,7 +547,7 @@ TEST_F(DemoLauncherDeclaration, ReturnInTheFlightLogsSaveDialogRecordsAnIgcFile)
 // File > Save task file and Load task file through their dialogs: the task
 // saved, changed on disk, loaded and saved again comes back changed.
 TEST_F(DemoLauncherDeclaration, TaskFilesRoundTripThroughTheirDialogs) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0)
+    if (!test_support::Installed({"xdotool"}))
         GTEST_SKIP() << "xdotool is not installed: nothing can work the program's dialogs";
     ASSERT_TRUE(Launch(5, "", 60)) << Output();
     const fs::path documents = demo_ / "documents";

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/installed.h"
 #include "testing/sanitizer_options.h"
 
 namespace {
@@ -98,7 +99,7 @@ class Converter {
 };
 
 TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithItsWindowOpen) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+    if (!test_support::Installed({"xdotool"})) GTEST_SKIP() << "xdotool is missing";
     const std::vector<std::pair<std::string, int>> runs = {
         {"Quorlin", SIGTERM}, {"Brisvel", SIGINT}, {"Tandrel", SIGHUP}};
     for (const auto& [program, signal] : runs) {
@@ -121,7 +122,7 @@ TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithItsWindowOpen) {
 // dialog (two modal loops), Brisvel's over its frame, Tandrel's box at
 // start and then its folder chooser.
 TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithADialogOpen) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+    if (!test_support::Installed({"xdotool"})) GTEST_SKIP() << "xdotool is missing";
     struct Run {
         std::string program;
         int signal;

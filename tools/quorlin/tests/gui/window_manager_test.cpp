@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "testing/installed.h"
 #include "testing/private_display.h"
 #include "testing/sanitizer_options.h"
 #include "testing/scratch_folder.h"
@@ -153,14 +154,13 @@ std::size_t ColoursIn(const test_support::PrivateDisplay& display, const fs::pat
 }
 
 TEST(ConverterWindowsUnderAWindowManager, QuorlinAndTandrelLieOnAnSvgaScreenAndDraw) {
-    if (std::system("xdotool version >/dev/null 2>&1") != 0 ||
-        std::system("command -v xwininfo xprop >/dev/null") != 0)
+    if (!test_support::Installed({"xdotool", "xwininfo", "xprop"}))
         GTEST_SKIP() << "xdotool, xwininfo or xprop is missing";
     const test_support::ScratchFolder scratch("kv-converters-wm");
     test_support::PrivateDisplay display(scratch.Path(), kScreenWidth, kScreenHeight);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     std::unique_ptr<ProgramOnDisplay> manager;
-    if (std::system("command -v openbox >/dev/null") == 0) {
+    if (test_support::Installed({"openbox"})) {
         manager = std::make_unique<ProgramOnDisplay>("openbox", display.Name(), scratch.Path(),
                                                      scratch / "openbox.log");
         for (int i = 0;
