@@ -3,9 +3,6 @@
 // file; and the same file read by an independent IGC reader.
 //
 // KV_UPDATE_GOLDEN=1 rewrites the reviewed file (review the difference).
-#include <sys/wait.h>
-
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +10,7 @@
 
 #include "gps/flight_log_records.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "testing/igc_parser.h"
 
 namespace recorder::testing {
 namespace {
@@ -56,34 +54,16 @@ TEST_F(GoldenFlightTest, TheLogEqualsTheReviewedFile) {
     EXPECT_EQ(log, FileText(kGolden));
 }
 
-// Runs the npm package igc-parser (strict) over the file; one line per fix:
-// "hh:mm:ss lat lon pressure gnss".
-std::optional<std::string> ParseWithIgcParser(const std::filesystem::path& file) {
-    const std::filesystem::path script =
-        std::filesystem::path(KV_SOURCE_DIR) / "recorder/tests/igc_parser_check.js";
-    const std::string command = "NODE_PATH='" KV_SOURCE_DIR "/build/npm/node_modules' node '" +
-                                script.string() + "' '" + file.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    return output;
-}
-
 TEST_F(GoldenFlightTest, AnIndependentReaderReadsEveryFixAsFlown) {
-    if (std::system("node --version >/dev/null 2>&1") != 0)
+    if (!test_support::Installed({"node"}))
         GTEST_SKIP() << "node is not installed: the independent IGC reader cannot run";
     Fly();
-    const std::optional<std::string> parsed = ParseWithIgcParser(path_);
-    ASSERT_TRUE(parsed);
+    const test_support::IgcParserRun parsed = test_support::RunIgcParser(path_);
+    EXPECT_TRUE(parsed.accepted) << parsed.output;
     std::map<int, const fix::testing::ScriptedFix*> bySecond;
     for (const fix::testing::ScriptedFix& fix : script_.Fixes())
         bySecond[fix.secondOfDay % 86400] = &fix;
-    std::istringstream lines(*parsed);
+    std::istringstream lines(parsed.output);
     std::size_t count = 0;
     int previous = -1;
     for (std::string line; std::getline(lines, line); ++count) {

@@ -21,6 +21,7 @@
 #include "services/flight_log.h"
 #include "services/igc_records.h"
 #include "testing/igc_flight.h"
+#include "testing/igc_parser.h"
 #include "testing/pseudo_terminal.h"
 
 namespace {
@@ -100,20 +101,6 @@ void ExpectTheDigestCoversTheFile(const std::vector<std::string>& lines) {
     EXPECT_EQ(second + "\r\n", expected[1]);
 }
 
-// The independent IGC reader in its strict mode; false when it refuses.
-bool StrictReaderAccepts(const fs::path& log) {
-    const std::string check = "NODE_PATH='" + (kSource / "build/npm/node_modules").string() +
-                              "' node '" +
-                              (kSource / "recorder/tests/igc_parser_check.js").string() + "' '" +
-                              log.string() + "' >/dev/null";
-    return std::system(check.c_str()) == 0;
-}
-
-bool HaveNode() {
-    return std::system("node --version >/dev/null 2>&1") == 0 &&
-           fs::exists(kSource / "build/npm/node_modules/igc-parser");
-}
-
 // The program flown from a glide of the recorded flight into an IGC log,
 // with further stored settings.
 FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Setting> settings) {
@@ -163,8 +150,10 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFGTYGLIDERTYPE: LS8 LXKV x"), lines.end());
     ExpectTheDigestCoversTheFile(lines);
-    if (!HaveNode()) GTEST_SKIP() << "node or igc-parser missing: the strict reader cannot run";
-    EXPECT_TRUE(StrictReaderAccepts(flight.IgcLog()));
+    if (!test_support::IgcParserInstalled())
+        GTEST_SKIP() << "node or igc-parser missing: the strict reader cannot run";
+    const test_support::IgcParserRun strict = test_support::RunIgcParser(flight.IgcLog());
+    EXPECT_TRUE(strict.accepted) << strict.output;
 }
 
 // The capture's sentences as the FLARM sent them, cut before each RMC: one

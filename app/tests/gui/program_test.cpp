@@ -24,6 +24,7 @@
 
 #include "app/tests/gui/program_runner.h"
 #include "platform/settings_store.h"
+#include "testing/igc_parser.h"
 
 namespace {
 
@@ -230,14 +231,11 @@ TEST(Program, FlyingWritesAnIgcLogThatIsClosedOnTerminate) {
     ASSERT_NE(g, std::string::npos) << text;
     EXPECT_EQ(text.size() - g, 2 + 2 * 70U);  // two G lines end the file
 
-    if (std::system("node --version >/dev/null 2>&1") != 0) {
+    if (!test_support::Installed({"node"})) {
         GTEST_SKIP() << "node is not installed: the independent IGC reader cannot run";
     }
-    const std::string check = "NODE_PATH='" + (kSource / "build/npm/node_modules").string() +
-                              "' node '" +
-                              (kSource / "recorder/tests/igc_parser_check.js").string() + "' '" +
-                              log.string() + "' >/dev/null";
-    EXPECT_EQ(std::system(check.c_str()), 0);
+    const test_support::IgcParserRun strict = test_support::RunIgcParser(log);
+    EXPECT_TRUE(strict.accepted) << strict.output;
 }
 
 // The log's bytes.

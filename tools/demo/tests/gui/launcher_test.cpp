@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/igc_parser.h"
 #include "testing/installed.h"
 #include "testing/private_display.h"
 #include "testing/sanitizer_options.h"
@@ -289,20 +290,7 @@ class DemoLauncher : public ::testing::Test {
         }
     }
 
-    // The independent reader in its strict mode; false when node or the
-    // reader is not installed.
-    bool IgcParserAvailable() const {
-        return std::system("node --version >/dev/null 2>&1") == 0 && fs::exists(Modules());
-    }
-    int IgcParser() const {
-        const std::string check = "NODE_PATH='" + Modules().parent_path().string() + "' node '" +
-                                  (kSource / "recorder/tests/igc_parser_check.js").string() +
-                                  "' '" + igc_.string() + "' >/dev/null";
-        return std::system(check.c_str());
-    }
-
     std::string Output() const { return Read(folder_ / "launcher.out"); }
-    static fs::path Modules() { return kSource / "build/npm/node_modules/igc-parser"; }
 
     const test_support::ScratchFolder folder_{"launcher"};
     const fs::path home_ = folder_ / "home";
@@ -370,9 +358,10 @@ TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
                            [](const std::string& line) { return line.starts_with("G"); }),
               lines.end());
 
-    if (!IgcParserAvailable())
+    if (!test_support::IgcParserInstalled())
         GTEST_SKIP() << "node or igc-parser is not installed: the independent IGC reader cannot run";
-    EXPECT_EQ(IgcParser(), 0);
+    const test_support::IgcParserRun strict = test_support::RunIgcParser(igc_);
+    EXPECT_TRUE(strict.accepted) << strict.output;
 }
 
 // The pilot's declaration, as a newcomer makes it on the field: Flight >
@@ -517,9 +506,10 @@ TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
     EXPECT_GT(fixes.records, 0U);
     EXPECT_GT(fixes.last, static_cast<std::size_t>(flight.events.takeOff));
 
-    if (!IgcParserAvailable())
+    if (!test_support::IgcParserInstalled())
         GTEST_SKIP() << "node or igc-parser is not installed: the independent IGC reader cannot run";
-    EXPECT_EQ(IgcParser(), 0);
+    const test_support::IgcParserRun strict = test_support::RunIgcParser(igc_);
+    EXPECT_TRUE(strict.accepted) << strict.output;
 }
 
 // The flight log's own save dialog at start-up, as a newcomer meets it:
