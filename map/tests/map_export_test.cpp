@@ -18,6 +18,7 @@
 #include "mapdata/binary_map.h"
 #include "platform/message_box.h"
 #include "testing/comma_locale.h"
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "testing/wait_until.h"
 
@@ -146,7 +147,7 @@ class MapExportTest : public ::testing::Test {
 TEST_F(MapExportTest, BitmapIsTheScaledMapRectangleInTheChosenDepth) {
     Load(scratch.Write("zones.map", kZonesMap));
     view.drawRect = {45, 15, 240, 300};
-    const bool haveIdentify = RunCommand("identify -version").has_value();
+    const bool haveIdentify = test_support::Installed({"identify"});
     for (const bool eightBit : {false, true}) {
         const auto file = scratch / (eightBit ? "eight.bmp" : "true.bmp");
         dialogs.answers = {Answer(file)};

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "testing/wait_until.h"
 
@@ -167,7 +168,7 @@ std::optional<std::string> RunCommand(const std::string& command) {
 }
 
 TEST(ElevationModelTest, AgreesWithGdalOnAGridItExported) {
-    if (!RunCommand("command -v gdal_translate >/dev/null && command -v gdallocationinfo >/dev/null")) {
+    if (!test_support::Installed({"gdal_translate", "gdallocationinfo"})) {
         GTEST_SKIP() << "GDAL's tools are not installed (scripts/install-deps.sh test)";
     }
     const test_support::ScratchFolder folder("elevation-gdal");

@@ -131,12 +131,8 @@ std::optional<std::pair<double, double>> CornerOf(const std::string& json,
     return std::make_pair(x->value, y->value);
 }
 
-bool HaveGdal() {
-    return test_support::Installed({"gdal_translate"});
-}
-
 TEST_F(AsciiGridTest, GdalReadsTheSameEdgesAndSamples) {
-    if (!HaveGdal()) GTEST_SKIP() << "gdal-bin is not installed";
+    if (!test_support::Installed({"gdal_translate"})) GTEST_SKIP() << "gdal-bin is not installed";
     for (const std::string stem : {"centre", "nodata"}) {
         SCOPED_TRACE(stem);
         Convert(stem + ".asc");
