@@ -167,8 +167,10 @@ SlotResult TwoLegs(const GlideContext& context, const FinalGlideRoute& route, in
     result.margin1 = needTotal - second.altitude;
     CheckTerrain(route, slot + 2, needTotal, route.targetAltitude + context.safetyAltitude);
     if (needTotal > route.gpsAltitude) {
+        // Out of reach: MacCready 0 on both legs, and the height it needs.
         result.macCready = 0.0F;
         result.speed = first.legBestSpeed;
+        result.secondLegSpeed = second.legBestSpeed;
         result.arrival = needTotal;
         return result;
     }

@@ -13,6 +13,7 @@
 #include "nav/task_activation.h"
 #include "nav/tests/task_test_support.h"
 #include "resources/ids/main_frame.h"
+#include "texts/queue_texts.h"
 
 namespace fix::testing {
 namespace {
@@ -143,6 +144,39 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     Fly(FixAt(glider));
     EXPECT_EQ(NeedPart(Texts().DestinationLineText.Get()), twoLegNeed)
         << Texts().DestinationLineText.Get();
+}
+
+// Out of reach over both legs the MacCready line shows MacCready 0, its
+// speed and the height it needs: in still air what one glide as long
+// shows.
+TEST_F(AutodetectTextsTest, OutOfReachOverBothLegsTheMacCreadyLineShowsTheHeightNeeded) {
+    PromptForThePreviousTurnpoint();
+    Glide().displayMode = texts::kGlideModeMacCready;
+    const core::WaypointRecord glider = nav::testing::Offset(home_, 0.0, 10.0);
+    const float low = 3000.0F;
+    Fly(FixAt(glider, low), 3);
+    const std::wstring twoLegs = Texts().DestinationLineText.Get();
+    EXPECT_EQ(Texts().RequiredGlideText.Get(), L"0.0Mc");
+    EXPECT_GT(LeadingNumber(NeedPart(twoLegs)), low * 0.3048) << twoLegs;  // metres
+
+    {
+        const platform::CriticalSectionLock lock(tasks_.lock);
+        Destination().autodetectPrevPrompt = 0;
+        core::WaypointRecord asFar =
+            nav::testing::Offset(glider, 180.0, Km(glider, two_) + Km(two_, home_));
+        asFar.altitude = kHomeFt;
+        asFar.altitudeKnown = true;
+        Destination().record = asFar;
+        Destination().valid = 1;
+        Destination().activeTaskPoint = nullptr;
+    }
+    Glide().finalGlide.Reset();
+    Fly(FixAt(glider, low));
+    const std::wstring oneLeg = Texts().DestinationLineText.Get();
+    EXPECT_EQ(Texts().RequiredGlideText.Get(), L"0.0Mc");
+    EXPECT_EQ(oneLeg.substr(0, oneLeg.find(L"  ")), twoLegs.substr(0, twoLegs.find(L"  ")));
+    EXPECT_NEAR(LeadingNumber(NeedPart(oneLeg)), LeadingNumber(NeedPart(twoLegs)), 2.0)
+        << oneLeg << " against " << twoLegs;
 }
 
 TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEveryFixIsLogged) {

@@ -159,5 +159,62 @@ TEST(FinalGlideTest, PublishedResultsAreFiniteAndRunAgainAfterNoSolution) {
                 0.05);
 }
 
+// Over two legs out of reach the final glide is MacCready 0 with both
+// legs' speeds, and the height it publishes is what gliding the legs at
+// those speeds needs: the arrival the destination texts work out again
+// from them (leg 1 first, then leg 0 to arrive with what leg 1 needs).
+TEST(FinalGlideTest, TwoLegsOutOfReachAreMacCreadyZeroAtBothLegsSpeeds) {
+    struct Case {
+        const char* what;
+        float windSpeed;
+        double windFrom;
+        double course0;
+        double course1;
+    };
+    const Case cases[] = {
+        {"still air", 0.0F, 0.0, 0.0, 120.0 * kDegree},
+        {"head wind on the second leg", 15.0F, 180.0, 0.0, 180.0 * kDegree},
+        {"tail wind, then cross wind", 12.0F, 180.0, 0.0, 90.0 * kDegree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GlideContext context = ContextWith(StandardClassPolar(), c.windSpeed, c.windFrom);
+        FinalGlideRoute route;
+        route.gpsAltitude = 3000.0F;
+        route.targetAltitude = 500.0F;
+        route.legCount = 2;
+        route.distance = {40.0F, 60.0F};
+        route.course = {c.course0, c.course1};
+        FinalGlideBoard board;
+        FinalGlide(context, route, board);
+        const FinalGlideResults results = board.Current();
+        for (int slot = 0; slot < 2; ++slot) {
+            SCOPED_TRACE(slot);
+            const auto k = static_cast<std::size_t>(slot);
+            EXPECT_EQ(results.macCready[k], 0.0F);
+            EXPECT_GT(results.speed[k], 0.0F);
+            ASSERT_GT(results.secondLegSpeed[k], 0.0F);
+            EXPECT_GT(results.arrival[k], route.gpsAltitude);
+            const bool wind = slot == 1;
+            const float middle =
+                AltitudeRequiredAtSpeed(context, route.distance[1], route.targetAltitude,
+                                        results.secondLegSpeed[k], route.course[1], wind);
+            const float need =
+                AltitudeRequiredAtSpeed(context, route.distance[0], middle - context.safetyAltitude,
+                                        results.speed[k], route.course[0], wind);
+            EXPECT_NEAR(need, results.arrival[k], 0.005F * results.arrival[k]);
+        }
+        if (c.windSpeed == 0.0F) {
+            // In still air that is the height of one glide as long.
+            FinalGlideRoute oneLeg = route;
+            oneLeg.legCount = 1;
+            oneLeg.distance = {100.0F, 0.0F};
+            FinalGlideBoard straight;
+            FinalGlide(context, oneLeg, straight);
+            EXPECT_NEAR(results.arrival[0], straight.Current().arrival[0], 1.0F);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glide
