@@ -67,6 +67,13 @@ struct Target {
 // At most this many points are passed in one pass.
 constexpr int kMaxDetectedSteps = 32;
 
+// What taking the target did to auto-detect mode's route.
+struct RouteSteps {
+    bool changed = false;  // the route is another than last pass's
+    // The glider entered the zone of a point the route then stepped past.
+    bool enteredPassedZone = false;
+};
+
 bool InCurrentTask(const nav::TaskState& tasks, const nav::CTaskPoint* point) {
     const nav::CTask* task = tasks.current.load();
     if (point == nullptr || task == nullptr) return false;
@@ -102,7 +109,7 @@ bool StillInPassedZone(const nav::TaskState& tasks, const core::WaypointRecord& 
 // the route has gone: the prompts are switched on the UI thread, so the mode
 // can end between the caller's test and this pass.
 std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
-                                         DetectedRouteMemory& memory, bool& stepped) {
+                                         DetectedRouteMemory& memory, RouteSteps& steps) {
     for (int step = 0;; ++step) {
         const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         nav::CTaskPoint* next = route.Next();
@@ -117,7 +124,8 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
             step < kMaxDetectedSteps) {
             nav::StepDetectedPast(tasks, *next);
             memory.passed = next;
-            stepped = true;
+            steps.changed = true;
+            if ((state & kStateChanged) != 0) steps.enteredPassedZone = true;
             continue;
         }
         Target target;
@@ -132,17 +140,16 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
         target.zoneBox = next->box;
         target.inTurnpointZone =
             InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
-        if (route != memory.last) stepped = true;
+        if (route != memory.last) steps.changed = true;
         memory.last = route;
         return target;
     }
 }
 
-// stepped: the route of auto-detect mode changed.
 std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
-                                 DetectedRouteMemory& memory, bool& stepped) {
+                                 DetectedRouteMemory& memory, RouteSteps& steps) {
     const platform::CriticalSectionLock lock(tasks.lock);
-    if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
+    if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, steps);
     memory.ForgetRoute();
     const nav::DestinationState& destination = tasks.destination;
     if (destination.valid.load() == 0) return std::nullopt;
@@ -462,20 +469,21 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     glide::GlidePathBoard& paths = glideState.paths;
     glide::FinalGlideBoard& finalGlideBoard = glideState.finalGlide;
     const core::WaypointRecord& fix = view.position;
-    bool stepped = false;
-    const std::optional<Target> target = TakeTarget(tasks, fix, route, stepped);
+    RouteSteps steps;
+    const std::optional<Target> target = TakeTarget(tasks, fix, route, steps);
     if (!target) {
         paths.queueRouteFirstLegKm = -1.0F;
         pass.inTurnpointZone = false;
         return;
     }
     pass.inTurnpointZone = target->inTurnpointZone;
-    if (stepped) {
+    const std::shared_ptr<DisplayLinks> links = pass.links.Current();
+    if (steps.enteredPassedZone) links->PlaySound(queueSettings.sounds.at);
+    if (steps.changed) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(texts, glideState, glideState.macCready.load(), view.Nav(),
                               queueSettings.navigation.windCorrection != 0, queueSettings.units);
     }
-    const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
     const glide::GlideSettings& settings = queueSettings.glide;
     const glide::DisplayTextSettings& display = queueSettings.display;

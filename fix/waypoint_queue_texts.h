@@ -13,7 +13,8 @@
 // back to a task point already reached, such as the start once given), hands the
 // terrain profile to the position page and steers the map's zoom near the
 // target. In auto-detect mode it steps the route on past each point it
-// passes and tells the main frame of the arrival at the route's end
+// passes, with the arrival sound as the glider enters that point's zone,
+// and tells the main frame of the arrival at the route's end
 // (WM_APP_TASKTARGETSHOWN, wParam 2, the point's ordinal word). While the
 // glider is in the zone of the task point it flies to, every fix is logged
 // (PassState::inTurnpointZone).

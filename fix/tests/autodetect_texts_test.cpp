@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fix/tests/nav_texts_support.h"
 #include "gps/flight_log_records.h"
@@ -84,6 +85,8 @@ class AutodetectTextsTest : public ::testing::Test {
         FixPassSettings settings;
         settings.units = kUnits;
         settings.task.units = kUnits;
+        settings.sounds.at = L"at.wav";
+        settings.sounds.to = L"to.wav";
         for (int i = 0; i < times; ++i)
             PublishAndRun(fix, false, settings);
     }
@@ -184,18 +187,22 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
     const core::WaypointRecord before = nav::testing::Offset(two_, 270.0, 3.0);
     Fly(FixAt(before), 3);
     EXPECT_FALSE(Pass().inTurnpointZone.load());
+    EXPECT_TRUE(scope_.Links().sounds.empty());
 
     const core::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
     Fly(FixAt(inside));
     EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), Km(inside, home_), 0.051)
         << Texts().DestinationDistanceText.Get();
     EXPECT_TRUE(Pass().inTurnpointZone.load()) << "inside Two's 1 km cylinder";
+    // Entering the zone the route steps past sounds the arrival, once.
+    EXPECT_EQ(scope_.Links().sounds, std::vector<std::wstring>{L"at.wav"});
     {
         const platform::CriticalSectionLock lock(tasks_.lock);
         EXPECT_FALSE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
     EXPECT_TRUE(Pass().inTurnpointZone.load()) << "still inside after the step";
+    EXPECT_EQ(scope_.Links().sounds.size(), 1U);
 
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 3.0)));
     EXPECT_FALSE(Pass().inTurnpointZone.load());
