@@ -332,6 +332,28 @@ void TapMap(const std::string& at) {
     test_hooks::Record("tapped " + at);
 }
 
+// A finger's tap on a line of the position page, "<line> <x>": the line
+// "glide" or "destination", tapped in its middle row at x.
+void TapPage(const std::string& at) {
+    frame::CGPSposView* page = MainFrame() != nullptr ? MainFrame()->PositionView() : nullptr;
+    if (page == nullptr) return;
+    char name[16] = {};
+    int x = 0;
+    if (std::sscanf(at.c_str(), "%15s %d", name, &x) != 2) return;
+    const frame::PositionLayout& layout = page->Model().Layout();
+    const std::string line = name;
+    if (line != "glide" && line != "destination") return;
+    const platform::PixelRect& band = line == "glide" ? layout.glideLine : layout.destinationLine;
+    const int y = (band.top + band.bottom) / 2;
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.SetEventObject(page);
+        page->ProcessWindowEvent(event);
+    }
+    test_hooks::Record("pagetapped " + at);
+}
+
 // A button of the map window by its id: "button <id> <icon> <shown>", the
 // icon "-" for a push button.
 void LogMapButton(const std::string& id) {
@@ -500,6 +522,8 @@ void Run(const std::string& line) {
         LogSymbols();
     } else if (word == "tap") {
         TapMap(rest);
+    } else if (word == "pagetap") {
+        TapPage(rest);
     } else if (word == "pickrow") {
         // A row of the map's goto list, as a click on it posts it.
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_USER_PICKROW,

@@ -40,6 +40,9 @@
 //                   "framewatch on"; "framewatch off" stops it;
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";
+//  pagetap <line> <x> a finger's tap on the position page's line "glide" or
+//                   "destination", x pixels from the page's left, in the
+//                   line's middle: "pagetapped <line> <x>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:
 //                   "picked <n>";
 //  field <id> <text> puts text into the front dialog's text field or combo

@@ -83,6 +83,15 @@ struct FlightFiles {
         int value = 0;
     };
     std::vector<Number> numbers;
+    // Files in the pilot's documents folder (the program's home, where it
+    // looks for its sound files): name, bytes.
+    std::vector<std::pair<std::string, std::string>> documents;
+    // The sounds the program plays go to files instead of a sound card
+    // (FlownProgram::PlayedSounds).
+    bool recordSounds = false;
+    // A polar file (its bytes) the program fits and uses ("UsePolar"); it
+    // writes its fit into the file.
+    std::string polar;
 };
 
 class FlownProgram {
@@ -97,6 +106,8 @@ class FlownProgram {
         Write(task, files_.task);
         Write(map, files_.map);
         Write(control_, "");
+        for (const auto& [file, bytes] : files_.documents)
+            Write(folder_.Path() / file, bytes);
 
         fs::create_directories(SettingsFile(folder_.Path()).parent_path());
         {
@@ -110,12 +121,30 @@ class FlownProgram {
                 settings.WriteString(more.section, more.name, std::wstring_view(more.value));
             for (const FlightFiles::Number& number : files_.numbers)
                 settings.WriteSignedInt(number.section, number.name, number.value);
+            if (!files_.polar.empty()) {
+                const fs::path polar = folder_.Path() / "glider.plr";
+                Write(polar, files_.polar);
+                settings.WriteString("Settings\\Polars", "Filename", polar.wstring());
+                settings.WriteSignedInt("Settings\\Polars", "UsePolar", 1);
+            }
         }
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},
             {"KOR_VAN_TEST_CONTROL", control_.string()}};
         if (files_.logSave == LogSave::kIgcFile) environment["KOR_VAN_TEST_SAVE"] = IgcLog().string();
         if (files_.logSave == LogSave::kDialog) environment["KOR_VAN_TEST_SAVE"] = "dialog";
+        if (files_.recordSounds) {
+            // Only this sound configuration: what is played goes to a file
+            // of its own for each sound, nothing is captured.
+            const fs::path conf = folder_.Path() / "asound.conf";
+            Write(conf,
+                  "pcm.!default {\n  type asym\n  playback.pcm {\n    type file\n"
+                  "    slave { pcm { type null } }\n    file \"" +
+                      SoundFile().string() +
+                      "\"\n    format \"raw\"\n    truncate false\n  }\n"
+                      "  capture.pcm { type null }\n}\n");
+            environment["ALSA_CONFIG_PATH"] = conf.string();
+        }
         if (files_.ownDisplay) {
             display_.emplace(folder_.Path(), kScreenWidth, kScreenHeight);
             environment["DISPLAY"] = display_->Name();
@@ -141,6 +170,21 @@ class FlownProgram {
     bool SaveScreen(const fs::path& png) const { return display_ && display_->SaveScreen(png); }
     const fs::path& Folder() const { return folder_.Path(); }
     fs::path IgcLog() const { return folder_.Path() / "flight.igc"; }
+    // With FlightFiles::recordSounds: the samples of each sound played so
+    // far (16-bit, as the file gave them), in the order they began.
+    std::vector<std::string> PlayedSounds() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+            if (entry.path().filename().string().starts_with(SoundFile().filename().string()))
+                files.push_back(entry.path());
+        }
+        // played.raw, then played.raw.0001, .0002, ...
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> sounds;
+        for (const fs::path& file : files)
+            sounds.push_back(ReadText(file));
+        return sounds;
+    }
     const std::vector<test_support::IgcFix>& Fixes() const { return *files_.fixes; }
 
     // Waits for the main window, then flies up to fix `last`. A flight
@@ -322,6 +366,7 @@ class FlownProgram {
     }
 
   private:
+    fs::path SoundFile() const { return folder_.Path() / "played.raw"; }
     static void Write(const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
     }

@@ -1,18 +1,21 @@
-// The task's turnpoint prompt, the log inside turnpoint zones, a waypoint
-// put into the flown task and a go-to on the way home, flown through the
-// program on the recorded cross-country triangle (app/tests/gui/flown_program.h)
-// as a pilot meets them: the glide settings and the menu through the real
-// windows, the displayed values read back and the IGC file it wrote.
+// The task's turnpoint prompt, its MacCready line and arrival sound, the log
+// inside turnpoint zones, a waypoint put into the flown task and a go-to on
+// the way home, flown through the program on the recorded cross-country
+// triangle (app/tests/gui/flown_program.h) as a pilot meets them: the glide
+// settings, the position page and the menu through the real windows, the
+// displayed values read back, the sounds it played and the IGC file it wrote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
@@ -53,10 +56,12 @@ const IgcFix kGatefield =
 constexpr const char* kGatefieldLine = "Gatefield,-35,54,31,-146,18,46,200M, 1,0,0,0,0,0\r\n";
 
 // The stages: take-off, the task activated, on the second leg toward
-// Southgate, past it, the final glide home, the landing.
+// Southgate (circling there, then in cruise), past it, the final glide
+// home, the landing.
 constexpr std::size_t kAirborne = 25;
 constexpr std::size_t kOnTask = 120;
 constexpr std::size_t kTowardSouthgate = 2400;
+constexpr std::size_t kCruiseTowardSouthgate = 2500;  // straight since 2433
 constexpr std::size_t kPastSouthgate = 2720;
 constexpr std::size_t kHomeward = 3840;
 constexpr std::size_t kRolledOut = 4010;
@@ -209,6 +214,115 @@ TEST(ProgramAutodetect,
     const auto [logged, all] = LoggedOf(times, 1450, 1550, [](const IgcFix&) { return true; });
     EXPECT_LT(logged, all / 3) << logged << " of " << all;
     EXPECT_GT(logged, all / 8) << logged << " of " << all;
+}
+
+// A mono 16-bit WAV file of 8000 Hz holding `samples`.
+std::string WaveFile(const std::vector<std::int16_t>& samples) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(8000, 4);
+    put(16000, 4);  // bytes a second
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(data, 4);
+    for (const std::int16_t sample : samples)
+        put(static_cast<std::uint16_t>(sample), 2);
+    return bytes;
+}
+
+// The arrival sound, a quarter of a second of a ramp no other sound has.
+std::vector<std::int16_t> ArrivalSamples() {
+    std::vector<std::int16_t> samples(2000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(1000 + (i * 37) % 20000);
+    return samples;
+}
+
+// How many of the sounds played are the arrival sound.
+int ArrivalsPlayed(const FlownProgram& flight) {
+    const std::vector<std::int16_t> samples = ArrivalSamples();
+    const std::string start(reinterpret_cast<const char*>(samples.data()), 512);
+    const auto sounds = flight.PlayedSounds();
+    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&start](const auto& s) {
+        return s.find(start) != std::string::npos;
+    }));
+}
+
+// Feet from an altitude text of the display ("13.2kF", "4020m", "4.02km").
+double FeetOf(const std::string& text) {
+    const double value = FirstNumber(text);
+    if (text.find("kF") != std::string::npos) return value * 1000.0;
+    if (text.find("km") != std::string::npos) return value * 1000.0 / 0.3048;
+    return value / 0.3048;
+}
+
+// With the fitted polar in use and the previous-turnpoint prompt on, the
+// glide line in its MacCready form, far out of reach over Southgate home:
+// MacCready 0 and the height that glide needs. Reaching Southgate's zone
+// the route steps on home with the arrival sound.
+TEST(ProgramAutodetect, OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival) {
+    FlightFiles files = app::program_test::TriangleTaskFiles();
+    files.polar = ReadText(kSource / "glide/tests/data/discus.plr");
+    files.documents.push_back({"korvn!at.wav", WaveFile(ArrivalSamples())});
+    files.recordSounds = true;
+    FlownProgram flight("autodetect_mc", std::move(files));
+    ASSERT_TRUE(flight.StartAndFlyTo(kAirborne));
+    flight.FeedTo(kOnTask);
+    ASSERT_TRUE(flight.ActivateTask());
+
+    auto texts = FlyOnTo(flight, kTowardSouthgate);
+    ASSERT_TRUE(flight.Open(xrc::main_frame::kGlideSettings, "Glide settings"));
+    flight.Press(std::to_string(xrc::frame_dialogs::kPrevPrompt));
+    flight.Press("wxID_OK");
+    texts = FlyOnTo(flight, kTowardSouthgate + 5);
+    // The glide line's middle: altitude, then MacCready.
+    flight.Ask("pagetap glide 100", "pagetapped");
+    // Circling there; cruising on toward Southgate.
+    texts = FlyOnTo(flight, kCruiseTowardSouthgate);
+    flight.Screenshot("autodetect_mc_out_of_reach");
+    {
+        SCOPED_TRACE("out of reach over Southgate home");
+        const IgcFix& at = TriangleFixes()[kCruiseTowardSouthgate];
+        EXPECT_EQ(texts["DestinationNameText"], "F,Homefield");
+        EXPECT_EQ(texts["RequiredGlideText"], "0.0Mc");
+        const std::string& line = texts["DestinationLineText"];
+        ASSERT_EQ(line.find('?'), std::string::npos) << line;
+        // Home's 449 ft and the safety altitude's 1000 ft, and the glide
+        // over both legs at a ratio a glider flies at MacCready 0.
+        const double km = Km(at, kSouthgate) + Km(kSouthgate, kHomefield);
+        const double feet = FeetOf(line.substr(line.find_last_of(' ') + 1));
+        EXPECT_GT(feet, at.gpsAltitudeM / 0.3048) << line;
+        EXPECT_GT(feet, 1449.0 + km * 3280.8 / 60.0) << line;
+        EXPECT_LT(feet, 1449.0 + km * 3280.8 / 25.0) << line;
+    }
+
+    // Outside Southgate's sector and cylinder yet; then through them.
+    texts = FlyOnTo(flight, 2560);
+    const int before = ArrivalsPlayed(flight);
+    texts = FlyOnTo(flight, kPastSouthgate);
+    EXPECT_EQ(texts["DestinationNameText"], "F,Homefield");
+    EXPECT_NEAR(KmOf(texts["DestinationDistanceText"]),
+                Km(TriangleFixes()[kPastSouthgate], kHomefield), 0.5)
+        << texts["DestinationDistanceText"];
+    // The sound plays on a thread of its own.
+    for (int i = 0; i < 50 && ArrivalsPlayed(flight) == before; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(ArrivalsPlayed(flight), before + 1);
+
+    for (const std::string& box : flight.Running().Boxes())
+        ADD_FAILURE() << box;
+    flight.End();
 }
 
 TEST(ProgramAutodetect, AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu) {
