@@ -14,6 +14,7 @@
 #include "platform/gui/command_ids.h"
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/font_dialog.h"
+#include "platform/gui/native_realize.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/utf.h"
@@ -34,7 +35,8 @@ wxWindow* TitledView(wxWindow* parent, const CShapeDocument& document, CBrisvelV
     auto* panel = new wxPanel(parent);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const char* suffix = mode == CBrisvelView::Mode::kFullMap ? ": full map" : ": current object";
-    sizer->Add(new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(document.FileName() + suffix)), 0, wxALL, 3);
+    sizer->Add(new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(document.FileName() + suffix)),
+               0, wxALL, 3);
     sizer->Add(new CBrisvelView(panel, document, mode, art, font), 1, wxEXPAND);
     panel->SetSizer(sizer);
     return panel;
@@ -42,7 +44,8 @@ wxWindow* TitledView(wxWindow* parent, const CShapeDocument& document, CBrisvelV
 
 }  // namespace
 
-CBrisvelMainFrame::CBrisvelMainFrame(platform::SettingsStore& store, std::vector<mapdata::UserSymbol> userSymbols)
+CBrisvelMainFrame::CBrisvelMainFrame(platform::SettingsStore& store,
+                                     std::vector<mapdata::UserSymbol> userSymbols)
     : wxFrame(nullptr, wxID_ANY, "Brisvel", wxDefaultPosition, wxSize(1000, 640)),
       store_(store),
       bounds_{LoadBounds(store), &store},
@@ -67,15 +70,21 @@ CBrisvelMainFrame::CBrisvelMainFrame(platform::SettingsStore& store, std::vector
     // The menu and toolbar items carry the toolkit's ids of the commands.
     using platform::gui::WxIdFromCommand;
     Bind(wxEVT_MENU, &CBrisvelMainFrame::OnFileOpen, this, WxIdFromCommand(kFileOpen));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CloseShown(); }, WxIdFromCommand(kFileClose));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveShown(false); }, WxIdFromCommand(kFileSave));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveShown(true); }, WxIdFromCommand(kFileSaveAs));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CloseShown(); }, WxIdFromCommand(kFileClose));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SaveShown(false); }, WxIdFromCommand(kFileSave));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SaveShown(true); }, WxIdFromCommand(kFileSaveAs));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     for (const int id : {kFileClose, kFileSave, kFileSaveAs})
         Bind(wxEVT_UPDATE_UI, &CBrisvelMainFrame::OnUpdateNeedsDocument, this, WxIdFromCommand(id));
     Bind(wxEVT_CLOSE_WINDOW, &CBrisvelMainFrame::OnClose, this);
-    // The size above where the screen has room; a smaller screen's work
-    // area, measured once the window stands with its bars.
+    // Laid out before the first Show(), not in the placeholder width GTK
+    // gives while a window manager tells its decorations. Once shown, the
+    // size above where the screen has room, else the work area.
+    platform::gui::RealizeBeforeShow(*this);
     CallAfter([this] { platform::gui::FitOnScreen(*this); });
     loaded_ = true;
 }
@@ -89,7 +98,8 @@ void CBrisvelMainFrame::Tell(std::string_view text, std::string_view caption) {
 
 bool CBrisvelMainFrame::Ask(std::string_view text, std::string_view caption) {
     return platform::ShowMessageBox(this, platform::FromUtf8(text), platform::FromUtf8(caption),
-                                    platform::mb::kYesNo | platform::mb::kIconQuestion) == platform::kIdYes;
+                                    platform::mb::kYesNo | platform::mb::kIconQuestion) ==
+           platform::kIdYes;
 }
 
 std::optional<std::filesystem::path> CBrisvelMainFrame::AskMapName() {
@@ -108,7 +118,8 @@ std::optional<std::filesystem::path> CBrisvelMainFrame::AskMapName() {
 
 bool CBrisvelMainFrame::AskBounds(core::GeoBox& bounds) {
     core::GeoBox box = kUnsetBounds;
-    if (const CShapeDocument* document = saving_ ? saving_ : model_.Document()) box = document->FileBox();
+    if (const CShapeDocument* document = saving_ ? saving_ : model_.Document())
+        box = document->FileBox();
     if (chooseBounds) return chooseBounds(bounds, box);
     CSetBoundsDlg dialog(this, bounds, box);
     if (!dialog.Loaded() || platform::gui::ShowModalOnScreen(dialog) != wxID_OK) return false;
@@ -127,11 +138,13 @@ bool CBrisvelMainFrame::OpenShapefile(const std::filesystem::path& path) {
 }
 
 wxSplitterWindow* CBrisvelMainFrame::MakePage(const CShapeDocument& document) {
-    auto* page = new wxSplitterWindow(pages_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    auto* page =
+        new wxSplitterWindow(pages_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
     page->SetMinimumPaneSize(50);
     page->SetSashGravity(0.5);
-    page->SplitVertically(TitledView(page, document, CBrisvelView::Mode::kFullMap, art_, labelFont_),
-                          TitledView(page, document, CBrisvelView::Mode::kCurrentObject, art_, labelFont_));
+    page->SplitVertically(
+        TitledView(page, document, CBrisvelView::Mode::kFullMap, art_, labelFont_),
+        TitledView(page, document, CBrisvelView::Mode::kCurrentObject, art_, labelFont_));
     return page;
 }
 
@@ -169,7 +182,8 @@ void CBrisvelMainFrame::CloseDocumentAt(std::size_t index) {
 }
 
 void CBrisvelMainFrame::CloseShown() {
-    if (OpenDocument* shown = Shown()) CloseDocumentAt(static_cast<std::size_t>(shown - documents_.data()));
+    if (OpenDocument* shown = Shown())
+        CloseDocumentAt(static_cast<std::size_t>(shown - documents_.data()));
 }
 
 void CBrisvelMainFrame::SaveShown(bool asNewName) {
@@ -189,7 +203,8 @@ void CBrisvelMainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event) {
 }
 
 void CBrisvelMainFrame::OnClose(wxCloseEvent& /*event*/) {
-    while (!documents_.empty()) CloseDocumentAt(documents_.size() - 1);
+    while (!documents_.empty())
+        CloseDocumentAt(documents_.size() - 1);
     Destroy();
 }
 
@@ -201,7 +216,8 @@ void CBrisvelMainFrame::ChooseFont() {
 }
 
 void CBrisvelMainFrame::RedrawViews() {
-    for (const OpenDocument& entry : documents_) entry.page->Refresh();
+    for (const OpenDocument& entry : documents_)
+        entry.page->Refresh();
 }
 
 }  // namespace brisvel

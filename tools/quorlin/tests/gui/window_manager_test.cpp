@@ -1,8 +1,9 @@
-// Quorlin's and Tandrel's main windows, as the built programs show them on
+// The three converters' main windows, as the built programs show them on
 // an 800 x 600 screen of the test's own under a window manager (openbox,
 // when it is installed; else none): the whole window, its frame included,
-// lies on the screen, its controls are drawn, and the toolkit prints no
-// critical message.
+// lies on the screen at its full size, its controls are drawn, and the
+// toolkit prints no critical message. Each run is a fresh start;
+// scripts/converter_starts.sh repeats it to show faults of some starts only.
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -153,7 +155,7 @@ std::size_t ColoursIn(const test_support::PrivateDisplay& display, const fs::pat
     return colours.size();
 }
 
-TEST(ConverterWindowsUnderAWindowManager, QuorlinAndTandrelLieOnAnSvgaScreenAndDraw) {
+TEST(ConverterWindowsUnderAWindowManager, EachLiesOnAnSvgaScreenAtFullSizeAndDraws) {
     if (!test_support::Installed({"xdotool", "xwininfo", "xprop"}))
         GTEST_SKIP() << "xdotool, xwininfo or xprop is missing";
     const test_support::ScratchFolder scratch("kv-converters-wm");
@@ -175,7 +177,10 @@ TEST(ConverterWindowsUnderAWindowManager, QuorlinAndTandrelLieOnAnSvgaScreenAndD
         .WriteString("Options", "DafifFolder",
                      (fs::path(KV_SOURCE_DIR) / "tools/tandrel/tests/data/dafif").string());
 
-    for (const std::string program : {"Quorlin", "Tandrel"}) {
+    // Brisvel asks for more than the screen: it fills the whole screen.
+    const std::pair<std::string, bool> runs[] = {
+        {"Quorlin", false}, {"Tandrel", false}, {"Brisvel", true}};
+    for (const auto& [program, fillsScreen] : runs) {
         SCOPED_TRACE(program);
         const fs::path errors = scratch / (program + ".err");
         std::optional<ShownWindow> shown;
@@ -200,6 +205,10 @@ TEST(ConverterWindowsUnderAWindowManager, QuorlinAndTandrelLieOnAnSvgaScreenAndD
             const ScreenRect& f = shown->frame;
             EXPECT_TRUE(f.Within(kScreenWidth, kScreenHeight))
                 << "frame " << f.x << "," << f.y << " " << f.width << "x" << f.height;
+            if (fillsScreen) {
+                EXPECT_EQ(f.width, kScreenWidth);
+                EXPECT_EQ(f.height, kScreenHeight);
+            }
             EXPECT_GT(ColoursIn(display, scratch / (program + ".png"), shown->client), 8u)
                 << "the window is blank";
         }
