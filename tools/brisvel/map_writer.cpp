@@ -8,6 +8,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/waypoint_course.h"
+#include "core/waypoint_record.h"
+#include "mapdata/map_file.h"
 #include "platform/numbers.h"
 #include "tools/brisvel/map_record_text.h"
 
@@ -16,7 +19,9 @@ namespace {
 
 constexpr double kMilesPerRadian = 3976.903870162297;
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The text with a-z as A-Z: two texts the same ignoring case fold alike.
 std::string FoldedAscii(std::string_view text) {
@@ -71,11 +76,47 @@ std::string MapHeader(const core::GeoBox& b) {
                              static_cast<double>(b.north), static_cast<double>(-b.west), miles);
 }
 
-bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
-                  const std::vector<std::string>& groups, const core::GeoBox& bounds,
-                  bool namesAsComments, const MapTextSink& sink) {
+std::string BoundsProblem(const core::GeoBox& b) {
+    const auto latitude = [](double v) { return std::isfinite(v) && std::fabs(v) <= 90.0; };
+    const auto longitude = [](double v) { return std::isfinite(v) && std::fabs(v) <= 180.0; };
+    if (!latitude(b.north) || !latitude(b.south) || !longitude(b.east) || !longitude(b.west)) {
+        return platform::FormatC(
+            "The map's bounds (north %g, south %g, east %g, west %g) are not longitudes and "
+            "latitudes: the flight computer cannot load a map of them.",
+            b.north, b.south, b.east, b.west);
+    }
+    // The corners as the reader takes them from the header.
+    const std::string header = MapHeader(b);
+    const std::wstring text(header.begin(), header.end());
+    const core::UtmParameters utm;
+    const mapdata::ParsedCoordinates first = mapdata::ParseCoordinates(text, utm);
+    const mapdata::ParsedCoordinates second =
+        mapdata::ParseCoordinates(std::wstring_view(text).substr(first.consumed), utm);
+    const bool apart =
+        first.result == mapdata::CoordinateResult::kParsed &&
+        second.result == mapdata::CoordinateResult::kParsed &&
+        mapdata::CornerDistanceMiles(
+            core::EarthModel{}, core::WaypointRecord(first.latitude, first.lonWest, false),
+            core::WaypointRecord(second.latitude, second.lonWest, false)) > 0.0F;
+    if (!apart) {
+        return "The map's bounds enclose no area: its corners lie at one place, and the flight "
+               "computer cannot load "
+               "a map of them.\nChoose bounds around the shapes.";
+    }
+    return {};
+}
+
+std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+                                        const std::vector<std::string>& groups,
+                                        const core::GeoBox& bounds, bool namesAsComments,
+                                        const MapTextSink& sink) {
     MapPieces out(sink);
     out.Text() += MapHeader(bounds);
+    std::size_t written = 0;
+    const auto handedOn = [&]() -> std::optional<std::size_t> {
+        if (!out.HandOn()) return std::nullopt;
+        return written;
+    };
     if (groups.size() >= kFlatGroupCount) {
         for (const auto& object : added) {
             if (!object->box.Intersects(bounds)) continue;
@@ -85,9 +126,10 @@ bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
                 out.Text() += "\r\n";
             }
             object->WriteMap(out.Text());
-            if (!out.HandOnFull()) return false;
+            ++written;
+            if (!out.HandOnFull()) return std::nullopt;
         }
-        return out.HandOn();
+        return handedOn();
     }
     // Each object's group found once through a table of the groups' names
     // (kNoGroup when its name matches none); then the objects of each group
@@ -108,10 +150,11 @@ bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
         for (std::size_t k = 0; k < added.size(); ++k) {
             if (memberOf[k] != i) continue;
             added[k]->WriteMap(out.Text());
-            if (!out.HandOnFull()) return false;
+            ++written;
+            if (!out.HandOnFull()) return std::nullopt;
         }
     }
-    return out.HandOn();
+    return handedOn();
 }
 
 std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,

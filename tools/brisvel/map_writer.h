@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ inline constexpr std::size_t kMaxGroupNames = 22;
 // miles being the great-circle distance between the two corners.
 std::string MapHeader(const core::GeoBox& bounds);
 
+// Why the flight computer's map reader would refuse the header of a map of
+// these bounds: an edge that is not a longitude or latitude, or corners it
+// finds no distance between. Empty when the header loads.
+std::string BoundsProblem(const core::GeoBox& bounds);
+
 // The great-circle distance in statute miles between two points (degrees).
 double CornerDistanceMiles(double lat1, double lon1, double lat2, double lon2);
 
@@ -33,12 +39,14 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 using MapTextSink = std::function<bool(std::string_view piece)>;
 
 // The whole map, handed to `sink` in pieces of about 256 KB, so that a
-// large map is never whole in memory; false once the sink refused a piece.
+// large map is never whole in memory. The number of objects written;
+// nothing once the sink refused a piece.
 // namesAsComments (flat order only) writes ";<name>" before each object.
 // Grouped, each object goes under the group its name matches ignoring case.
-bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
-                  const std::vector<std::string>& groups, const core::GeoBox& bounds,
-                  bool namesAsComments, const MapTextSink& sink);
+std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+                                        const std::vector<std::string>& groups,
+                                        const core::GeoBox& bounds, bool namesAsComments,
+                                        const MapTextSink& sink);
 
 // The same text whole.
 std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "mapdata/map_palette.h"
+#include "platform/numbers.h"
 #include "platform/whole_file.h"
 #include "tools/brisvel/brisvel_settings.h"
 #include "tools/brisvel/map_writer.h"
@@ -20,8 +21,9 @@ namespace brisvel {
 namespace {
 
 bool SupportedType(int type) {
-    return type == SHPT_POINT || type == SHPT_ARC || type == SHPT_POLYGON || type == SHPT_MULTIPOINT ||
-           type == SHPT_POINTZ || type == SHPT_ARCZ || type == SHPT_POLYGONZ;
+    return type == SHPT_POINT || type == SHPT_ARC || type == SHPT_POLYGON ||
+           type == SHPT_MULTIPOINT || type == SHPT_POINTZ || type == SHPT_ARCZ ||
+           type == SHPT_POLYGONZ;
 }
 
 // Coordinates and heights beyond this are taken for damage, not data.
@@ -44,7 +46,20 @@ bool UsableVertices(const SHPObject& shape) {
 
 std::string SavePromptText(std::string_view fileName) {
     return "File: " + std::string(fileName) +
-           "\n\nYou have added to your map since you last saved it.\nDo you want to save changes to file";
+           "\n\nYou have added to your map since you last saved it.\nDo you want to save changes "
+           "to file";
+}
+
+// What a save wrote: the file, and how many of the added objects it holds.
+std::string SavedText(const std::filesystem::path& map, std::size_t written, std::size_t added) {
+    const auto objects = [](std::size_t n) { return n == 1 ? "object" : "objects"; };
+    std::string text = "File: " + map.string() + "\n\n";
+    if (written == added)
+        return text + platform::FormatC("The map holds the %zu added %s.", added, objects(added));
+    const std::size_t outside = added - written;
+    return text + platform::FormatC(
+                      "The map holds %zu of the %zu added objects; %zu %s outside its bounds.",
+                      written, added, outside, outside == 1 ? "lies" : "lie");
 }
 
 }  // namespace
@@ -52,13 +67,17 @@ std::string SavePromptText(std::string_view fileName) {
 ShapeKind KindOfShapeType(int shapeType) {
     switch (shapeType) {
         case SHPT_POINT:
-        case SHPT_POINTZ: return ShapeKind::kSymbol;
+        case SHPT_POINTZ:
+            return ShapeKind::kSymbol;
         case SHPT_ARC:
-        case SHPT_ARCZ: return ShapeKind::kLine;
+        case SHPT_ARCZ:
+            return ShapeKind::kLine;
         case SHPT_POLYGON:
         case SHPT_MULTIPOINT:
-        case SHPT_POLYGONZ: return ShapeKind::kPolygon;
-        default: return ShapeKind::kNone;
+        case SHPT_POLYGONZ:
+            return ShapeKind::kPolygon;
+        default:
+            return ShapeKind::kNone;
     }
 }
 
@@ -76,22 +95,27 @@ std::string CShapeDocument::FileLine(const std::filesystem::path& path) {
 }
 
 bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reopening) {
-    // The user heard of the damage when the file was first opened.
-    const ShapefileCheck check = reopening ? ShapefileCheck{} : CheckShapefile(path);
+    ShapefileCheck check = CheckShapefile(path);
     if (!check.fatal.empty()) {
-        prompts_.Tell(FileLine(path) + check.fatal + "\n\nThe shapefile cannot be opened.", "File Error");
+        prompts_.Tell(FileLine(path) + check.fatal + "\n\nThe shapefile cannot be opened.",
+                      "File Error");
         return false;
     }
-    if (!check.damages.empty()) {
+    // The user heard of the damage when the file was first opened.
+    if (!reopening && !check.damages.empty()) {
         std::string text = FileLine(path);
-        for (const std::string& damage : check.damages) text += damage + "\n";
-        text += "\nShapes that are damaged are left out of the map. Do you want to open it all the same?";
+        for (const std::string& damage : check.damages)
+            text += damage + "\n";
+        text +=
+            "\nShapes that are damaged are left out of the map. Do you want to open it all the "
+            "same?";
         if (!prompts_.Ask(text, "Damaged shapefile")) return false;
     }
     SAHooks hooks = WindowedReadHooks();
     ShpFile shp(SHPOpenLL(path.c_str(), "rb", &hooks));
     if (!shp) {
-        prompts_.Tell(FileLine(path) + "The shapefile reader cannot open it.\n\nThe shapefile cannot be opened.",
+        prompts_.Tell(FileLine(path) +
+                          "The shapefile reader cannot open it.\n\nThe shapefile cannot be opened.",
                       "File Error");
         return false;
     }
@@ -114,6 +138,10 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
     shapeType_ = type;
     std::copy(std::begin(minBound), std::end(minBound), minBound_);
     std::copy(std::begin(maxBound), std::end(maxBound), maxBound_);
+    box_ = check.box;
+    damaged_.assign(static_cast<std::size_t>(shapeCount_), false);
+    for (const std::size_t shape : check.damagedShapes)
+        if (shape < damaged_.size()) damaged_[shape] = true;
     fieldNames_.clear();
     if (dbf_) {
         for (int i = 0; i < DBFGetFieldCount(dbf_.get()); ++i) {
@@ -139,7 +167,8 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
 }
 
 core::GeoBox CShapeDocument::FileBox() const {
-    return {BoundValue(minBound_[0]), BoundValue(minBound_[1]), BoundValue(maxBound_[0]), BoundValue(maxBound_[1])};
+    return {BoundValue(box_.west), BoundValue(box_.south), BoundValue(box_.east),
+            BoundValue(box_.north)};
 }
 
 void CShapeDocument::SetField(int field) {
@@ -163,6 +192,10 @@ void CShapeDocument::SetCurrentText(std::string text) {
 CMapObject* CShapeDocument::BuildMapObjects(const ObjectStyle& style) {
     if (!shp_) return nullptr;
     for (int i = current_ + 1; i < shapeCount_; ++i) {
+        if (damaged_[static_cast<std::size_t>(i)]) {
+            ++skipped_;
+            continue;
+        }
         const ShapeRecord shape(SHPReadObject(shp_.get(), i));
         if (shape && shape->nSHPType == SHPT_NULL) continue;
         std::unique_ptr<CMapObject> object;
@@ -186,8 +219,10 @@ CMapObject* CShapeDocument::BuildMapObjects(const ObjectStyle& style) {
     return nullptr;
 }
 
-std::unique_ptr<CMapObject> CShapeDocument::MakeObject(const SHPObject& shape, const ObjectStyle& style) const {
-    if (shape.nVertices > 0 && (!shape.padfX || !shape.padfY || !UsableVertices(shape))) return nullptr;
+std::unique_ptr<CMapObject> CShapeDocument::MakeObject(const SHPObject& shape,
+                                                       const ObjectStyle& style) const {
+    if (shape.nVertices > 0 && (!shape.padfX || !shape.padfY || !UsableVertices(shape)))
+        return nullptr;
     switch (shapeType_) {
         case SHPT_POINT:
         case SHPT_POINTZ: {
@@ -207,22 +242,25 @@ std::unique_ptr<CMapObject> CShapeDocument::MakeObject(const SHPObject& shape, c
         case SHPT_ARCZ:
         case SHPT_POLYGON:
         case SHPT_POLYGONZ:
-        case SHPT_MULTIPOINT: return MakePolyObject(shape, style);
-        default: return nullptr;
+        case SHPT_MULTIPOINT:
+            return MakePolyObject(shape, style);
+        default:
+            return nullptr;
     }
 }
 
 std::unique_ptr<CMapObject> CShapeDocument::MakePolyObject(const SHPObject& shape,
                                                            const ObjectStyle& style) const {
     const bool multipoint = shapeType_ == SHPT_MULTIPOINT;
-    auto poly = std::make_unique<CPolyObject>(shapeType_ == SHPT_POLYGON || shapeType_ == SHPT_POLYGONZ);
+    auto poly =
+        std::make_unique<CPolyObject>(shapeType_ == SHPT_POLYGON || shapeType_ == SHPT_POLYGONZ);
     const int parts = multipoint ? shape.nParts + 1 : shape.nParts;
     if (!shape.padfX || !shape.padfY || !poly->AllocateParts(parts, shape.nVertices, multipoint))
         return nullptr;
     const auto addRun = [&](int begin, int end) {
         for (int v = begin; v < end; ++v)
-            if (!poly->AddVertex(static_cast<float>(shape.padfX[v]), static_cast<float>(shape.padfY[v]),
-                                 v == begin))
+            if (!poly->AddVertex(static_cast<float>(shape.padfX[v]),
+                                 static_cast<float>(shape.padfY[v]), v == begin))
                 return;
     };
     if (multipoint && shape.nParts == 0) {
@@ -230,8 +268,9 @@ std::unique_ptr<CMapObject> CShapeDocument::MakePolyObject(const SHPObject& shap
     } else {
         for (int p = 0; p < shape.nParts && shape.panPartStart; ++p) {
             const int begin = std::clamp(shape.panPartStart[p], 0, shape.nVertices);
-            const int end = p + 1 < shape.nParts ? std::clamp(shape.panPartStart[p + 1], begin, shape.nVertices)
-                                                 : shape.nVertices;
+            const int end = p + 1 < shape.nParts
+                                ? std::clamp(shape.panPartStart[p + 1], begin, shape.nVertices)
+                                : shape.nVertices;
             if (end - begin >= 2) addRun(begin, end);
         }
     }
@@ -239,7 +278,8 @@ std::unique_ptr<CMapObject> CShapeDocument::MakePolyObject(const SHPObject& shap
     poly->ComputeRingOrientations();
     if (style.colourIndex && *style.colourIndex >= 0 && *style.colourIndex < 16) {
         poly->colourNumber = *style.colourIndex + 1;
-        poly->colourValue = mapdata::ColorrefFromRgb(mapdata::kMapPalette[static_cast<std::size_t>(*style.colourIndex)]);
+        poly->colourValue = mapdata::ColorrefFromRgb(
+            mapdata::kMapPalette[static_cast<std::size_t>(*style.colourIndex)]);
     }
     poly->lineWidth = style.wideLine ? 3 : 1;
     poly->noFill = style.noFill;
@@ -250,7 +290,8 @@ bool CShapeDocument::AddCurrent(const ObjectStyle& style) {
     if (!currentObject_) return false;
     std::unique_ptr<CMapObject> object = std::move(currentObject_);
     bool added = false;
-    if (current_ >= 0 && current_ < shapeCount_ && addedMarks_[static_cast<std::size_t>(current_)] == 0) {
+    if (current_ >= 0 && current_ < shapeCount_ &&
+        addedMarks_[static_cast<std::size_t>(current_)] == 0) {
         object->group = currentText_.empty() ? "NONAME" : currentText_;
         JoinGroup(object->group);
         // Room for every shape once: adding them all never moves the list.
@@ -280,20 +321,22 @@ void CShapeDocument::CloseShapefile() {
     dbf_.reset();
     fieldNames_.clear();
     currentObject_.reset();
-    if (modified_ && prompts_.Ask(SavePromptText(FileName()), "Save file?")) SaveMapFile(std::nullopt);
+    if (modified_ && prompts_.Ask(SavePromptText(FileName()), "Save file?"))
+        SaveMapFile(std::nullopt);
     added_.clear();
     groups_.clear();
     modified_ = false;
 }
 
-std::error_code CShapeDocument::WriteMapFile(const std::filesystem::path& target,
-                                             bool namesAsComments) const {
-    std::error_code error;
+std::optional<std::size_t> CShapeDocument::WriteMapFile(const std::filesystem::path& target,
+                                                        bool namesAsComments,
+                                                        std::error_code& error) const {
+    error.clear();
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-    if (error) return error;
+    if (error) return std::nullopt;
     platform::FileReplacement file(target);
-    if (file.Error()) return file.Error();
-    const bool written =
+    if ((error = file.Error())) return std::nullopt;
+    const auto written =
         WriteMapText(added_, groups_, bounds_, namesAsComments, [&](std::string_view piece) {
             while (!piece.empty()) {
                 const ssize_t n = ::write(file.Fd(), piece.data(), piece.size());
@@ -307,8 +350,9 @@ std::error_code CShapeDocument::WriteMapFile(const std::filesystem::path& target
             }
             return true;
         });
-    if (!written) return error;
-    return file.Commit();
+    if (!written) return std::nullopt;
+    if ((error = file.Commit())) return std::nullopt;
+    return written;
 }
 
 bool CShapeDocument::SaveMapFile(const std::optional<std::filesystem::path>& newName) {
@@ -321,23 +365,31 @@ bool CShapeDocument::SaveMapFile(const std::optional<std::filesystem::path>& new
     std::error_code error;
     if ((newName || mapName_.empty()) && std::filesystem::exists(target, error) &&
         !prompts_.Ask("File " + target.string() +
-                          " already EXISTS.\nContinuing will OVERWRITE this file.\nDo you want to OVERWRITE this file?",
+                          " already EXISTS.\nContinuing will OVERWRITE this file.\nDo you want to "
+                          "OVERWRITE this file?",
                       "File exists"))
         return false;
     core::GeoBox bounds = bounds_;
     if (!prompts_.AskBounds(bounds)) return false;
+    if (const std::string problem = BoundsProblem(bounds); !problem.empty()) {
+        prompts_.Tell(problem + "\n\nNothing was written.", "Map bounds");
+        return false;
+    }
     bounds_ = bounds;
     frame_.bounds = bounds;
     if (frame_.store) SaveBounds(*frame_.store, bounds);
-    const bool namesAsComments = groups_.size() >= kFlatGroupCount && !added_.empty() &&
-                                 added_.front()->GetKind() != CMapObject::Kind::kSymbol &&
-                                 prompts_.Ask("Do you want to write object names as comments", "File formatting");
-    if (WriteMapFile(target, namesAsComments)) {
+    const bool namesAsComments =
+        groups_.size() >= kFlatGroupCount && !added_.empty() &&
+        added_.front()->GetKind() != CMapObject::Kind::kSymbol &&
+        prompts_.Ask("Do you want to write object names as comments", "File formatting");
+    const auto written = WriteMapFile(target, namesAsComments, error);
+    if (!written) {
         prompts_.Tell("File: " + target.string() + "\n\ncould NOT be opened", "File error");
         return false;
     }
     mapName_ = target;
     modified_ = false;
+    prompts_.Inform(SavedText(target, *written, added_.size()), "Map saved");
     return true;
 }
 

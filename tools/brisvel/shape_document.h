@@ -3,12 +3,13 @@
 // the map object of the current shape, the objects added so far with their
 // group names, and writing them as a text map.
 //
-// Shapes that make no object (null shapes, records the library cannot read,
-// polygons under 4 points, lines under 2, no memory) are passed over when
-// stepping, so stepping ends only at the end of the file; those that were
-// not null shapes are counted (SkippedCount). Names are the table's bytes.
-// Questions, messages and the two dialogs of saving go through
-// DocumentPrompts, so tests answer them. UI thread.
+// Shapes that make no object (null shapes, damaged shapes, records the
+// library cannot read, polygons under 4 points, lines under 2, no memory)
+// are passed over when stepping, so stepping ends only at the end of the
+// file; those that were not null shapes are counted (SkippedCount). Names
+// are the table's bytes. A map is written only for bounds the flight
+// computer's map reader takes. Questions, messages and the two dialogs of
+// saving go through DocumentPrompts, so tests answer them. UI thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,8 @@ class DocumentPrompts {
   public:
     virtual ~DocumentPrompts() = default;
     virtual void Tell(std::string_view text, std::string_view caption) = 0;
+    // What was done, told as news rather than as a warning.
+    virtual void Inform(std::string_view text, std::string_view caption) { Tell(text, caption); }
     // A Yes/No question; true for Yes.
     virtual bool Ask(std::string_view text, std::string_view caption) = 0;
     // The Save As dialog: the map's name, nothing when cancelled.
@@ -65,19 +68,24 @@ class CShapeDocument {
     CShapeDocument& operator=(const CShapeDocument&) = delete;
 
     // Opens the shapefile and its table and resets the stepping (index -1,
-    // no object). A file that cannot be opened is told with its reason; a
-    // damaged one (cut short, shapes whose counts overrun their records or
-    // whose points are not degrees, a missing or damaged table) is opened
-    // only when the user says Yes after being told. Unless reopening, the field becomes 0 and the bounds come
-    // from the frame's when set, else from the file's box (which the frame
-    // then keeps). False when it cannot be opened or its type is not one of
-    // points, lines, polygons, multipoints (and their Z forms).
+    // no object). A file that cannot be opened (its coordinates not
+    // longitudes and latitudes among other reasons) is told with its
+    // reason; a damaged one (cut short, shapes whose counts overrun their
+    // records or whose points are not degrees, a missing or damaged table)
+    // is opened only when the user says Yes after being told, and its
+    // damaged shapes are left out. Unless reopening, the field becomes 0 and
+    // the bounds come from the frame's when set, else from the file's box
+    // (which the frame then keeps). False when it cannot be opened or its
+    // type is not one of points, lines, polygons, multipoints (and their Z
+    // forms).
     virtual bool OpenShapefile(const std::filesystem::path& path, bool reopening = false);
     // Closes the files, drops the current object and, after offering to save
     // unsaved additions, every added object.
     virtual void CloseShapefile();
     // Saves the added objects: to `newName`, else to the stored name (asking
-    // for one when there is none). False when stopped or not written.
+    // for one when there is none), and tells what was written. Bounds the
+    // map reader would refuse are told and nothing is written. False when
+    // stopped or not written.
     virtual bool SaveMapFile(const std::optional<std::filesystem::path>& newName);
 
     // Steps to the next shape that makes an object and makes it current;
@@ -100,7 +108,8 @@ class CShapeDocument {
     int CurrentIndex() const { return current_; }
     // The file's box as the file states it.
     core::GeoBox Extent() const { return {minBound_[0], minBound_[1], maxBound_[0], maxBound_[1]}; }
-    // The file's box as bounds (damaged values as 0).
+    // The file's box as bounds, or its sound shapes' box when the file's is
+    // not in degrees (values beyond any map as 0).
     core::GeoBox FileBox() const;
 
     const std::vector<std::string>& FieldNames() const { return fieldNames_; }
@@ -124,12 +133,15 @@ class CShapeDocument {
 
   private:
     // The map text streamed into a temporary file beside `target` (its
-    // folders made) and put in its place whole.
-    std::error_code WriteMapFile(const std::filesystem::path& target, bool namesAsComments) const;
+    // folders made) and put in its place whole; the number of objects
+    // written, or nothing with `error` set.
+    std::optional<std::size_t> WriteMapFile(const std::filesystem::path& target,
+                                            bool namesAsComments, std::error_code& error) const;
     // "File: <name>" and a line end, as the boxes start.
     static std::string FileLine(const std::filesystem::path& path);
     std::unique_ptr<CMapObject> MakeObject(const SHPObject& shape, const ObjectStyle& style) const;
-    std::unique_ptr<CMapObject> MakePolyObject(const SHPObject& shape, const ObjectStyle& style) const;
+    std::unique_ptr<CMapObject> MakePolyObject(const SHPObject& shape,
+                                               const ObjectStyle& style) const;
     void JoinGroup(const std::string& group);
 
     FrameBounds& frame_;
@@ -141,6 +153,8 @@ class CShapeDocument {
     int shapeType_ = 0;
     double minBound_[4] = {};
     double maxBound_[4] = {};
+    core::GeoBox box_;
+    std::vector<bool> damaged_;  // by shape number
     std::vector<std::string> fieldNames_;
     int field_ = 0;
     core::GeoBox bounds_ = kUnsetBounds;

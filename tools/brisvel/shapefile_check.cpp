@@ -34,13 +34,15 @@ std::uint32_t BigEndian(std::string_view b, std::size_t at) {
 
 std::uint32_t LittleEndian(std::string_view b, std::size_t at, std::size_t bytes = 4) {
     std::uint32_t v = 0;
-    for (std::size_t i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    for (std::size_t i = bytes; i-- > 0;)
+        v = v << 8 | static_cast<unsigned char>(b[at + i]);
     return v;
 }
 
 double Double(std::string_view b, std::size_t at) {
     std::uint64_t bits = 0;
-    for (std::size_t i = 8; i-- > 0;) bits = bits << 8 | static_cast<unsigned char>(b[at + i]);
+    for (std::size_t i = 8; i-- > 0;)
+        bits = bits << 8 | static_cast<unsigned char>(b[at + i]);
     double v = 0.0;
     std::memcpy(&v, &bits, sizeof v);
     return v;
@@ -51,68 +53,120 @@ bool InDegrees(double x, double y) {
 }
 
 bool IsShapeHeader(std::string_view b) {
-    return b.size() >= kHeaderBytes && BigEndian(b, 0) == kFileCode && LittleEndian(b, 28) == kVersion;
+    return b.size() >= kHeaderBytes && BigEndian(b, 0) == kFileCode &&
+           LittleEndian(b, 28) == kVersion;
 }
 
-// What is wrong with one record's content (type, counts, points); empty
-// when nothing is.
-std::string RecordProblem(std::string_view c, std::uint32_t fileType) {
-    if (c.size() < 4) return "is shorter than its shape type";
+// One record's content (type, counts, points) judged.
+struct RecordVerdict {
+    std::string problem;  // empty when nothing is wrong
+    // Its only fault is a point beyond the longitudes and latitudes.
+    bool notDegrees = false;
+    core::GeoBox box;  // of its points, when sound
+};
+
+RecordVerdict Damaged(std::string problem, bool notDegrees = false) {
+    RecordVerdict verdict;
+    verdict.problem = std::move(problem);
+    verdict.notDegrees = notDegrees;
+    return verdict;
+}
+
+RecordVerdict JudgeRecord(std::string_view c, std::uint32_t fileType) {
+    if (c.size() < 4) return Damaged("is shorter than its shape type");
     const std::uint32_t type = LittleEndian(c, 0);
     if (type == 0) return {};
-    if (type != fileType) return FormatC("has the shape type %u in a file of type %u", type, fileType);
+    if (type != fileType)
+        return Damaged(FormatC("has the shape type %u in a file of type %u", type, fileType));
     std::uint64_t parts = 0, points = 0, pointsAt = 4;
     if (type == 1 || type == 11) {
         points = 1;
     } else if (type == 8) {
-        if (c.size() < 40) return "is shorter than its point count";
+        if (c.size() < 40) return Damaged("is shorter than its point count");
         points = LittleEndian(c, 36);
         pointsAt = 40;
     } else {
-        if (c.size() < 44) return "is shorter than its part and point counts";
+        if (c.size() < 44) return Damaged("is shorter than its part and point counts");
         parts = LittleEndian(c, 36);
         points = LittleEndian(c, 40);
         pointsAt = 44 + 4 * parts;
     }
     if (pointsAt + 16 * points > c.size()) {
-        return FormatC("claims %llu parts and %llu points, more than its %zu bytes hold",
-                       static_cast<unsigned long long>(parts), static_cast<unsigned long long>(points), c.size());
+        return Damaged(FormatC("claims %llu parts and %llu points, more than its %zu bytes hold",
+                               static_cast<unsigned long long>(parts),
+                               static_cast<unsigned long long>(points), c.size()));
     }
+    RecordVerdict verdict;
     for (std::uint64_t i = 0; i < points; ++i) {
         const std::size_t at = static_cast<std::size_t>(pointsAt + 16 * i);
         const double x = Double(c, at), y = Double(c, at + 8);
-        if (!InDegrees(x, y)) {
-            return FormatC("has the point x = %g, y = %g, not in degrees", x, y);
-        }
+        if (!InDegrees(x, y))
+            return Damaged(FormatC("has the point x = %g, y = %g, not in degrees", x, y), true);
+        verdict.box.Extend(core::GeoPoint{y, x});
     }
-    return {};
+    return verdict;
 }
+
+// What the records tell together: shapes within degrees and those only
+// beyond them, and the first point beyond them.
+struct RecordTally {
+    std::size_t inDegrees = 0;
+    std::size_t notDegrees = 0;
+    std::string firstNotDegrees;
+};
 
 // Damaged records of the ".shp", by the index's entries, read through
 // windows of both files; false when either cannot be read.
-bool CheckRecords(FileWindow& shp, std::uint32_t fileType, FileWindow& shx, ShapefileCheck& check) {
+bool CheckRecords(FileWindow& shp, std::uint32_t fileType, FileWindow& shx, ShapefileCheck& check,
+                  RecordTally& tally) {
     const std::size_t count = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
-    std::size_t damaged = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view entry = shx.Bytes(kHeaderBytes + 8 * i, 8);
         if (entry.size() != 8) return false;
         const std::uint64_t offset = std::uint64_t{BigEndian(entry, 0)} * 2;
         const std::uint64_t length = std::uint64_t{BigEndian(entry, 4)} * 2;
-        std::string problem;
+        RecordVerdict verdict;
         if (offset < kHeaderBytes || offset + 8 + length > shp.Size()) {
-            problem = "lies beyond the end of the file";
+            verdict.problem = "lies beyond the end of the file";
         } else {
             const std::string_view record = shp.Bytes(offset + 8, static_cast<std::size_t>(length));
             if (shp.Error()) return false;
-            problem = RecordProblem(record, fileType);
+            verdict = JudgeRecord(record, fileType);
         }
-        if (problem.empty()) continue;
-        if (++damaged <= kNamedShapes) check.damages.push_back(FormatC("Shape %zu ", i + 1) + problem + ".");
+        if (verdict.problem.empty()) {
+            if (!verdict.box.IsEmpty()) {
+                ++tally.inDegrees;
+                check.box.Extend(verdict.box);
+            }
+            continue;
+        }
+        if (verdict.notDegrees && tally.notDegrees++ == 0)
+            tally.firstNotDegrees = FormatC("shape %zu ", i + 1) + verdict.problem;
+        check.damagedShapes.push_back(i);
+        if (check.damagedShapes.size() <= kNamedShapes)
+            check.damages.push_back(FormatC("Shape %zu ", i + 1) + verdict.problem + ".");
     }
-    if (damaged > kNamedShapes) {
-        check.damages.push_back(FormatC("%zu more shapes are damaged.", damaged - kNamedShapes));
+    if (check.damagedShapes.size() > kNamedShapes) {
+        check.damages.push_back(
+            FormatC("%zu more shapes are damaged.", check.damagedShapes.size() - kNamedShapes));
     }
     return true;
+}
+
+// The reason a file of another coordinate system cannot be opened.
+std::string NotLongitudesAndLatitudes(const std::string& why) {
+    return "Its coordinates are not longitudes and latitudes: " + why +
+           ".\nA map is made of longitudes and latitudes in degrees only: convert the shapefile to "
+           "them "
+           "(geographic WGS 84) first.";
+}
+
+// The ".prj" beside the shapefile, "" when there is none (it is a line or
+// two; more than 64 KB is not one).
+std::string ProjectionText(const std::filesystem::path& prj) {
+    FileWindow file(prj);
+    const std::string_view text = file.Bytes(0, std::size_t{1} << 16);
+    return file.Error() ? std::string() : std::string(text);
 }
 
 struct TableProblem {
@@ -120,12 +174,15 @@ struct TableProblem {
     bool usable = true;
 };
 
-TableProblem Unusable(std::string text) { return {std::move(text), false}; }
+TableProblem Unusable(std::string text) {
+    return {std::move(text), false};
+}
 
 TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     const std::string name = path.filename().string();
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Unusable("Its table " + name + " is missing: every name will be empty.");
+    if (!std::filesystem::exists(path, error))
+        return Unusable("Its table " + name + " is missing: every name will be empty.");
     // Only the header is read: the rows are checked by their length.
     FileWindow table(path);
     const std::string_view dbf = table.Bytes(0, kLargestTableHeader);
@@ -134,18 +191,20 @@ TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     const std::string damaged = "Its table " + name + " is damaged: every name will be empty.";
     if (dbf.size() < 32) return Unusable(damaged);
     const std::uint64_t records = LittleEndian(dbf, 4);
-    const std::uint32_t headerBytes = LittleEndian(dbf, 8, 2), recordBytes = LittleEndian(dbf, 10, 2);
+    const std::uint32_t headerBytes = LittleEndian(dbf, 8, 2),
+                        recordBytes = LittleEndian(dbf, 10, 2);
     if (headerBytes < 33 || headerBytes > dbf.size() || recordBytes == 0) return Unusable(damaged);
     // The field descriptors, 32 bytes each, end with a 0x0D byte.
     bool terminated = false;
-    for (std::size_t at = 32; at < headerBytes && !terminated; at += 32) terminated = dbf[at] == '\x0D';
+    for (std::size_t at = 32; at < headerBytes && !terminated; at += 32)
+        terminated = dbf[at] == '\x0D';
     if (!terminated) return Unusable(damaged);
     if (headerBytes + records * recordBytes > table.Size()) {
         return Unusable("Its table " + name + " is cut short: every name will be empty.");
     }
     if (records < shapes) {
         return {FormatC("Its table %s holds names for only %llu of its %zu shapes.", name.c_str(),
-                       static_cast<unsigned long long>(records), shapes)};
+                        static_cast<unsigned long long>(records), shapes)};
     }
     return {};
 }
@@ -160,7 +219,8 @@ std::filesystem::path CompanionOf(const std::filesystem::path& shp, const std::s
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     upper.replace_extension(capitals);
     std::error_code error;
-    if (!std::filesystem::exists(lower, error) && std::filesystem::exists(upper, error)) return upper;
+    if (!std::filesystem::exists(lower, error) && std::filesystem::exists(upper, error))
+        return upper;
     return lower;
 }
 
@@ -178,7 +238,8 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
     }
     // A type the converter does not take gets the opener's own message.
     const std::uint32_t type = LittleEndian(header, 32);
-    if (type != 1 && type != 3 && type != 5 && type != 8 && type != 11 && type != 13 && type != 15) return check;
+    if (type != 1 && type != 3 && type != 5 && type != 8 && type != 11 && type != 13 && type != 15)
+        return check;
     const std::uint64_t claimed = std::uint64_t{BigEndian(header, 24)} * 2;
     const double minX = Double(header, 36), minY = Double(header, 44), maxX = Double(header, 52),
                  maxY = Double(header, 60);
@@ -200,28 +261,80 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
         check.fatal = "Its index file " + indexName + " is damaged or cut short.";
         return check;
     }
+    const std::filesystem::path prj = CompanionOf(path, "prj");
+    if (std::filesystem::exists(prj, error)) {
+        if (const auto system = ProjectedSystemName(ProjectionText(prj))) {
+            check.fatal =
+                NotLongitudesAndLatitudes("its projection file " + prj.filename().string() +
+                                          " names the projected system \"" + *system + "\"");
+            return check;
+        }
+    }
     if (claimed > shp.Size()) {
         check.damages.push_back(FormatC(
             "It holds %llu of the %llu bytes its header claims: it is cut short.",
             static_cast<unsigned long long>(shp.Size()), static_cast<unsigned long long>(claimed)));
     }
     const std::size_t shapes = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
-    if (shapes > 0 && (!InDegrees(minX, minY) || !InDegrees(maxX, maxY))) {
-        check.damages.push_back(FormatC("Its box (%g, %g) to (%g, %g) is not in degrees: a projected shapefile "
-                                        "makes no usable map.",
-                                        minX, minY, maxX, maxY));
-    }
-    if (!CheckRecords(shp, type, shx, check)) {
+    RecordTally tally;
+    if (!CheckRecords(shp, type, shx, check, tally)) {
         check.damages.clear();
         check.fatal =
             shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
         return check;
+    }
+    if (tally.inDegrees == 0 && tally.notDegrees > 0) {
+        check.damages.clear();
+        check.fatal = NotLongitudesAndLatitudes(
+            "no shape lies within longitudes -180 to 180 and latitudes -90 to 90 (" +
+            tally.firstNotDegrees + ")");
+        return check;
+    }
+    if (InDegrees(minX, minY) && InDegrees(maxX, maxY)) {
+        check.box = {minX, minY, maxX, maxY};
+    } else if (shapes > 0) {
+        check.damages.push_back(
+            FormatC("Its box (%g, %g) to (%g, %g) is not in degrees: the map's bounds start from "
+                    "the box of its sound shapes.",
+                    minX, minY, maxX, maxY));
     }
     if (TableProblem table = CheckTable(CompanionOf(path, "dbf"), shapes); !table.text.empty()) {
         check.tableUsable = table.usable;
         check.damages.push_back(std::move(table.text));
     }
     return check;
+}
+
+std::optional<std::string> ProjectedSystemName(std::string_view wkt) {
+    // The first keyword names the system; a compound system's first part is
+    // its horizontal one.
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = wkt.find_first_of("[(", at);
+        if (open == std::string_view::npos) return std::nullopt;
+        std::string keyword;
+        for (std::size_t i = at; i < open; ++i)
+            if (std::isalnum(static_cast<unsigned char>(wkt[i])) || wkt[i] == '_')
+                keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(wkt[i])));
+        if (keyword == "COMPD_CS" || keyword == "COMPOUNDCRS") {
+            // Past the compound system's name to its first part.
+            const std::size_t name = wkt.find('"', open);
+            const std::size_t nameEnd =
+                name == std::string_view::npos ? name : wkt.find('"', name + 1);
+            const std::size_t comma =
+                nameEnd == std::string_view::npos ? nameEnd : wkt.find(',', nameEnd);
+            if (comma == std::string_view::npos) return std::nullopt;
+            at = comma + 1;
+            continue;
+        }
+        if (keyword != "PROJCS" && keyword != "PROJCRS" && keyword != "PROJECTEDCRS" &&
+            keyword != "GEOCCS")
+            return std::nullopt;
+        const std::size_t name = wkt.find('"', open);
+        const std::size_t nameEnd = name == std::string_view::npos ? name : wkt.find('"', name + 1);
+        if (nameEnd == std::string_view::npos) return std::string();
+        return std::string(wkt.substr(name + 1, nameEnd - name - 1));
+    }
 }
 
 }  // namespace brisvel

@@ -96,6 +96,11 @@ void CBrisvelMainFrame::Tell(std::string_view text, std::string_view caption) {
                              platform::mb::kOk | platform::mb::kIconExclamation);
 }
 
+void CBrisvelMainFrame::Inform(std::string_view text, std::string_view caption) {
+    platform::ShowMessageBox(this, platform::FromUtf8(text), platform::FromUtf8(caption),
+                             platform::mb::kOk | platform::mb::kIconInformation);
+}
+
 bool CBrisvelMainFrame::Ask(std::string_view text, std::string_view caption) {
     return platform::ShowMessageBox(this, platform::FromUtf8(text), platform::FromUtf8(caption),
                                     platform::mb::kYesNo | platform::mb::kIconQuestion) ==

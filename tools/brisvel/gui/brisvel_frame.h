@@ -64,6 +64,7 @@ class CBrisvelMainFrame final : public wxFrame, private DocumentPrompts {
 
     // DocumentPrompts.
     void Tell(std::string_view text, std::string_view caption) override;
+    void Inform(std::string_view text, std::string_view caption) override;
     bool Ask(std::string_view text, std::string_view caption) override;
     std::optional<std::filesystem::path> AskMapName() override;
     bool AskBounds(core::GeoBox& bounds) override;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +36,11 @@ TEST(MapWriter, PiecesMakeTheWholeTextGroupedInTheOrderAdded) {
     const std::vector<std::string> groups = {"peak 2", "Peak 0"};  // no group for "Peak 1"
     const core::GeoBox bounds{6.0F, 45.0F, 8.0F, 48.0F};
     std::vector<std::string> pieces;
-    ASSERT_TRUE(WriteMapText(peaks, groups, bounds, false, [&](std::string_view piece) {
+    const auto written = WriteMapText(peaks, groups, bounds, false, [&](std::string_view piece) {
         pieces.emplace_back(piece);
         return true;
-    }));
+    });
+    EXPECT_EQ(written, std::optional<std::size_t>(40000));  // all but the "Peak 1"s
     EXPECT_GT(pieces.size(), 1U);
     std::string whole;
     for (const std::string& piece : pieces)
@@ -56,6 +59,37 @@ TEST(MapWriter, PiecesMakeTheWholeTextGroupedInTheOrderAdded) {
     EXPECT_FALSE(WriteMapText(peaks, groups, bounds, false,
                               [&](std::string_view) { return ++offered < 2; }));
     EXPECT_EQ(offered, 2);
+}
+
+// Bounds whose header the flight computer's map reader refuses, or whose
+// edges are no longitudes and latitudes, are named; others pass.
+TEST(MapWriter, BoundsAMapCannotBeLoadedWithAreNamed) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string noArea = "The map's bounds enclose no area";
+    const std::string notDegrees = "are not longitudes and latitudes";
+    const struct {
+        core::GeoBox bounds;  // west, south, east, north
+        std::string problem;  // the start of it, "" for none
+    } cases[] = {
+        {{7.0, 46.0, 8.0, 47.0}, ""},
+        {{-180.0, -90.0, 180.0, 90.0}, ""},
+        {{7.0, 46.0, 7.0, 47.0}, ""},  // a line north to south
+        {{7.0, 46.0, 7.0, 46.0}, noArea},
+        {{7.0, 46.0, 7.0000001, 46.0000001}, noArea},  // one place as written
+        {{500000.0, 5100000.0, 510000.0, 5110000.0}, notDegrees},
+        {{7.0, 46.0, 8.0, 90.5}, notDegrees},
+        {{7.0, 46.0, 180.5, 47.0}, notDegrees},
+        {{7.0, nan, 8.0, 47.0}, notDegrees},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(MapHeader(c.bounds));
+        const std::string problem = BoundsProblem(c.bounds);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
 }
 
 }  // namespace

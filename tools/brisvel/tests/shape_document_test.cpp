@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,7 +64,8 @@ TEST_F(ShapeDocumentTest, SteppingPassesOverNullAndDegenerateShapesAndStopsAtThe
     EXPECT_EQ(document->ShapeCount(), 6);
     EXPECT_EQ(document->Kind(), ShapeKind::kPolygon);
     std::vector<int> visited;
-    while (document->BuildMapObjects({})) visited.push_back(document->CurrentIndex());
+    while (document->BuildMapObjects({}))
+        visited.push_back(document->CurrentIndex());
     EXPECT_EQ(visited, (std::vector<int>{0, 3, 4, 5}));
     EXPECT_EQ(document->SkippedCount(), 1);  // the polygon of three points
     // The end leaves the last object current.
@@ -115,7 +117,9 @@ TEST_F(ShapeDocumentTest, UnsupportedTypesAreRefused) {
     SHPClose(SHPCreate(patch.c_str(), SHPT_MULTIPATCH));
     CShapeDocument document(frame_, prompts_);
     EXPECT_FALSE(document.OpenShapefile(patch.string() + ".shp"));
-    EXPECT_EQ(prompts_.said, (std::vector<std::string>{"File Type Error: Sorry this shape type is not supported"}));
+    EXPECT_EQ(
+        prompts_.said,
+        (std::vector<std::string>{"File Type Error: Sorry this shape type is not supported"}));
     EXPECT_FALSE(document.OpenShapefile(scratch_ / "missing.shp"));
 }
 
@@ -133,7 +137,8 @@ TEST_F(ShapeDocumentTest, SavedMapsGroupObjectsByNameAndLeaveOutThoseOutsideTheB
     ObjectStyle style;
     style.colourIndex = 4;  // colour 5
     ASSERT_NE(document->BuildMapObjects(style), nullptr);
-    while (document->CurrentObject()) document->AddCurrent(style);
+    while (document->CurrentObject())
+        document->AddCurrent(style);
     ASSERT_EQ(document->Added().size(), 4U);
     // "Lake" and "lake" share a group.
     EXPECT_EQ(document->Groups(), (std::vector<std::string>{"Lake", "Forest", "Far"}));
@@ -144,6 +149,9 @@ TEST_F(ShapeDocumentTest, SavedMapsGroupObjectsByNameAndLeaveOutThoseOutsideTheB
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(prompts_.shownBounds, (core::GeoBox{7.1F, 10.0F, 101.0F, 47.0F}));
     EXPECT_EQ(frame_.bounds, *prompts_.bounds);
+    EXPECT_EQ(prompts_.said.back(),
+              "Map saved: File: " + (scratch_ / "areas.map").string() +
+                  "\n\nThe map holds 3 of the 4 added objects; 1 lies outside its bounds.");
     const std::string map = ReadText(scratch_ / "areas.map");
     EXPECT_EQ(map.substr(0, map.find("\r\n")),
               "44.000000,0,0,-15.000000,0,0,48.000000,0,0,-5.000000,0,0,10M," +
@@ -151,8 +159,9 @@ TEST_F(ShapeDocumentTest, SavedMapsGroupObjectsByNameAndLeaveOutThoseOutsideTheB
     EXPECT_NE(map.find(";\r\n;GROUP: Lake\r\n;\r\n45.000000,0,0,-10.000000,0,0,-2,-5\r\n"
                        "46.000000,0,0,-10.000000,0,0,-1,5\r\n"),
               std::string::npos);
-    EXPECT_NE(map.find("45.250000,0,0,-10.250000,0,0,-2,-1\r\n45.250000,0,0,-10.750000,0,0,-1,5\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        map.find("45.250000,0,0,-10.250000,0,0,-2,-1\r\n45.250000,0,0,-10.750000,0,0,-1,5\r\n"),
+        std::string::npos);
     // The ring with collinear edges follows in the group of the same name.
     EXPECT_NE(map.find("46.299999,0,0,-7.100000,0,0,-2,-5\r\n"), std::string::npos);
     EXPECT_LT(map.find("GROUP: Forest"), map.find("GROUP: Far"));
@@ -164,7 +173,8 @@ TEST_F(ShapeDocumentTest, SavedMapsGroupObjectsByNameAndLeaveOutThoseOutsideTheB
     ASSERT_TRUE(mapdata::ReadMapAt(scratch_ / "areas.map", read));
     EXPECT_EQ(read.longLinesSkipped, 0U);
     std::size_t rings = 0;
-    for (std::size_t at = map.find(",0,0,-2,"); at != std::string::npos; at = map.find(",0,0,-2,", at + 1))
+    for (std::size_t at = map.find(",0,0,-2,"); at != std::string::npos;
+         at = map.find(",0,0,-2,", at + 1))
         ++rings;
     std::size_t areas = 0;
     for (const mapdata::ElementList* list : {&read.general, &read.symbols17, &read.symbols27})
@@ -187,7 +197,8 @@ TEST_F(ShapeDocumentTest, APointZMapCarriesSymbolsElevationsInFeetAndNames) {
     prompts_.mapName = scratch_ / "peaks.map";
     ASSERT_TRUE(document->SaveMapFile(std::nullopt));
     const std::string map = ReadText(scratch_ / "peaks.map");
-    EXPECT_NE(map.find(";GROUP: Peak\r\n;\r\n46.500000,0,0,-7.250000,0,0,17,^3280^Peak\r\n"), std::string::npos);
+    EXPECT_NE(map.find(";GROUP: Peak\r\n;\r\n46.500000,0,0,-7.250000,0,0,17,^3280^Peak\r\n"),
+              std::string::npos);
     EXPECT_NE(map.find("47.000000,0,0,-8.000000,0,0,17,^-9^Hut\r\n"), std::string::npos);
 
     // The flight computer's reader shows both as symbol 17 with their names.
@@ -228,16 +239,20 @@ TEST_F(ShapeDocumentTest, AShapeIsAddedOnceHoweverOftenItIsStepped) {
 TEST_F(ShapeDocumentTest, MoreThanTwentyNamesAreWrittenInOrderWithNamesAsComments) {
     Fixture lines(scratch_ / "many", "arc");
     for (int i = 0; i < 24; ++i)
-        lines.Add(platform::FormatC("%d 1 %d 2", i, i), i == 3 ? "" : platform::FormatC("Road %d", i));
+        lines.Add(platform::FormatC("%d 1 %d 2", i, i),
+                  i == 3 ? "" : platform::FormatC("Road %d", i));
     ASSERT_TRUE(lines.Ok());
     auto document = Open(lines.Shp());
     document->BuildMapObjects({});
-    while (document->CurrentObject()) document->AddCurrent({});
+    while (document->CurrentObject())
+        document->AddCurrent({});
     EXPECT_EQ(document->Groups().size(), kMaxGroupNames);
     EXPECT_EQ(document->Groups()[3], "NONAME");
     prompts_.mapName = scratch_ / "many.map";
     ASSERT_TRUE(document->SaveMapFile(std::nullopt));
-    EXPECT_EQ(prompts_.said.back(), "File formatting? Do you want to write object names as comments");
+    ASSERT_GE(prompts_.said.size(), 2U);
+    EXPECT_EQ(prompts_.said[prompts_.said.size() - 2],
+              "File formatting? Do you want to write object names as comments");
     const std::string map = ReadText(scratch_ / "many.map");
     EXPECT_EQ(map.find("GROUP"), std::string::npos);
     EXPECT_NE(map.find("\r\n;Road 0\r\n1.000000,0,0,-0.000000,0,0,-2\r\n"), std::string::npos);
@@ -252,19 +267,20 @@ TEST_F(ShapeDocumentTest, SavingAsksBeforeOverwritingAndStopsWhenToldTo) {
     document->AddCurrent({});
     prompts_.answers = {false};
     EXPECT_FALSE(document->SaveMapFile(map));
-    EXPECT_EQ(prompts_.said.back(),
-              "File exists? File " + map.string() +
-                  " already EXISTS.\nContinuing will OVERWRITE this file.\nDo you want to OVERWRITE this file?");
+    EXPECT_EQ(prompts_.said.back(), "File exists? File " + map.string() +
+                                        " already EXISTS.\nContinuing will OVERWRITE this "
+                                        "file.\nDo you want to OVERWRITE this file?");
     prompts_.acceptBounds = false;
     EXPECT_FALSE(document->SaveMapFile(map));
     EXPECT_EQ(ReadText(map), "old");
     prompts_.acceptBounds = true;
     ASSERT_TRUE(document->SaveMapFile(map));
     EXPECT_NE(ReadText(map), "old");
-    // The name is kept: a plain save asks nothing more.
+    // The name is kept: a plain save asks nothing more, and tells what it wrote.
     prompts_.said.clear();
     ASSERT_TRUE(document->SaveMapFile(std::nullopt));
-    EXPECT_TRUE(prompts_.said.empty());
+    EXPECT_EQ(prompts_.said, std::vector<std::string>{"Map saved: File: " + map.string() +
+                                                      "\n\nThe map holds the 1 added object."});
     EXPECT_EQ(prompts_.namesAsked, 0);
 }
 
@@ -277,7 +293,8 @@ TEST_F(ShapeDocumentTest, AMapThatCannotBeWrittenIsReportedAndNothingIsLost) {
     document->SetModified();
     prompts_.answers = {true};
     EXPECT_FALSE(document->SaveMapFile(folder));
-    EXPECT_EQ(prompts_.said.back(), "File error: File: " + folder.string() + "\n\ncould NOT be opened");
+    EXPECT_EQ(prompts_.said.back(),
+              "File error: File: " + folder.string() + "\n\ncould NOT be opened");
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->Added().size(), 1U);
@@ -310,17 +327,30 @@ TEST_F(ShapeDocumentTest, ClosingWithUnsavedAdditionsOffersToSave) {
 
 TEST_F(ShapeDocumentTest, NamesAreWrittenAsTheTableHoldsThem) {
     Fixture points(scratch_ / "names", "point");
-    points.Add("1 1", "\xC9" "cole").Add("2 2", "\xC3\x89" "cole");
+    points
+        .Add("1 1",
+             "\xC9"
+             "cole")
+        .Add("2 2",
+             "\xC3\x89"
+             "cole");
     ASSERT_TRUE(points.Ok());
     auto document = Open(points.Shp());
     document->BuildMapObjects({});
-    EXPECT_EQ(document->CurrentText(), "\xC9" "cole");
-    while (document->CurrentObject()) document->AddCurrent({});
+    EXPECT_EQ(document->CurrentText(),
+              "\xC9"
+              "cole");
+    while (document->CurrentObject())
+        document->AddCurrent({});
     prompts_.mapName = scratch_ / "names.map";
     ASSERT_TRUE(document->SaveMapFile(std::nullopt));
     const std::string map = ReadText(scratch_ / "names.map");
-    EXPECT_NE(map.find(",100,\xC9" "cole\r\n"), std::string::npos);
-    EXPECT_NE(map.find(",100,\xC3\x89" "cole\r\n"), std::string::npos);
+    EXPECT_NE(map.find(",100,\xC9"
+                       "cole\r\n"),
+              std::string::npos);
+    EXPECT_NE(map.find(",100,\xC3\x89"
+                       "cole\r\n"),
+              std::string::npos);
 }
 
 // The coordinates written agree with those an independent reader (ogrinfo)
@@ -333,7 +363,8 @@ TEST_F(ShapeDocumentTest, WrittenCoordinatesMatchAnIndependentReader) {
     const auto start = text.find("LINESTRING");
     ASSERT_NE(start, std::string::npos) << text;
     text = text.substr(start + 10);
-    std::ranges::replace_if(text, [](char c) { return c == '(' || c == ')' || c == ','; }, ' ');
+    std::ranges::replace_if(
+        text, [](char c) { return c == '(' || c == ')' || c == ','; }, ' ');
     std::istringstream words(text);
     std::vector<double> expected;
     double x = 0, y = 0;
@@ -358,7 +389,8 @@ TEST_F(ShapeDocumentTest, WrittenCoordinatesMatchAnIndependentReader) {
         written.push_back(lon);
     }
     ASSERT_EQ(written.size(), expected.size()) << records;
-    for (std::size_t i = 0; i < written.size(); ++i) EXPECT_NEAR(written[i], expected[i], 1e-5) << i;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_NEAR(written[i], expected[i], 1e-5) << i;
 }
 
 }  // namespace
@@ -376,7 +408,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 std::string Garbage(std::size_t size) {
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
     return bytes;
 }
 
@@ -386,29 +419,40 @@ TEST_F(ShapeDocumentTest, DamagedShapefilesAreToldBeforeTheyAreOpened) {
         void (*damage)(const std::string& base);
         std::string said;  // a question when it starts with "Damaged shapefile? "
     } const cases[] = {
-        {"cut_shp", [](const std::string& base) { WriteBytes(base + ".shp", ReadText(base + ".shp").substr(0, 300)); },
-         "Damaged shapefile? File: cut_shp.shp\nIt holds 300 of the 452 bytes its header claims: it is cut short.\n"
+        {"cut_shp",
+         [](const std::string& base) {
+             WriteBytes(base + ".shp", ReadText(base + ".shp").substr(0, 300));
+         },
+         "Damaged shapefile? File: cut_shp.shp\nIt holds 300 of the 452 bytes its header claims: "
+         "it is cut short.\n"
          "Shape 3 lies beyond the end of the file.\nShape 4 lies beyond the end of the file.\n"},
         {"huge_counts",
          [](const std::string& base) {
              std::string shp = ReadText(base + ".shp");
-             shp.replace(100 + 8 + 36, 4, std::string("\xFF\xFF\xFF\x7F", 4));  // the parts of shape 1
+             shp.replace(100 + 8 + 36, 4,
+                         std::string("\xFF\xFF\xFF\x7F", 4));  // the parts of shape 1
              WriteBytes(base + ".shp", shp);
          },
-         "Damaged shapefile? File: huge_counts.shp\nShape 1 claims 2147483647 parts and 2 points, more than its 80 "
+         "Damaged shapefile? File: huge_counts.shp\nShape 1 claims 2147483647 parts and 2 points, "
+         "more than its 80 "
          "bytes hold.\n"},
         {"no_table", [](const std::string& base) { fs::remove(base + ".dbf"); },
-         "Damaged shapefile? File: no_table.shp\nIts table no_table.dbf is missing: every name will be empty.\n"},
+         "Damaged shapefile? File: no_table.shp\nIts table no_table.dbf is missing: every name "
+         "will be empty.\n"},
         {"bad_table", [](const std::string& base) { WriteBytes(base + ".dbf", Garbage(500)); },
-         "Damaged shapefile? File: bad_table.shp\nIts table bad_table.dbf is damaged: every name will be empty.\n"},
+         "Damaged shapefile? File: bad_table.shp\nIts table bad_table.dbf is damaged: every name "
+         "will be empty.\n"},
         {"bad_shp", [](const std::string& base) { WriteBytes(base + ".shp", Garbage(999)); },
-         "File Error: File: bad_shp.shp\nIt is not a shapefile: its header is damaged.\n\nThe shapefile cannot be "
+         "File Error: File: bad_shp.shp\nIt is not a shapefile: its header is damaged.\n\nThe "
+         "shapefile cannot be "
          "opened."},
         {"bad_shx", [](const std::string& base) { WriteBytes(base + ".shx", Garbage(300)); },
-         "File Error: File: bad_shx.shp\nIts index file bad_shx.shx is damaged or cut short.\n\nThe shapefile cannot "
+         "File Error: File: bad_shx.shp\nIts index file bad_shx.shx is damaged or cut "
+         "short.\n\nThe shapefile cannot "
          "be opened."},
         {"no_shx", [](const std::string& base) { fs::remove(base + ".shx"); },
-         "File Error: File: no_shx.shp\nIts index file no_shx.shx is missing.\n\nThe shapefile cannot be opened."},
+         "File Error: File: no_shx.shp\nIts index file no_shx.shx is missing.\n\nThe shapefile "
+         "cannot be opened."},
         {"no_shp", [](const std::string& base) { fs::remove(base + ".shp"); },
          "File Error: File: no_shp.shp\nIt cannot be read.\n\nThe shapefile cannot be opened."},
     };
@@ -417,7 +461,10 @@ TEST_F(ShapeDocumentTest, DamagedShapefilesAreToldBeforeTheyAreOpened) {
     for (const Case& c : cases) {
         const fs::path base = scratch_ / c.name;
         Fixture roads(base, "arc");
-        roads.Add("7 46 7.5 46.5", "A").Add("8 46 8.5 46.5", "B").Add("9 46 9.5 46.5", "C").Add("6 46 6.5 46.5", "D");
+        roads.Add("7 46 7.5 46.5", "A")
+            .Add("8 46 8.5 46.5", "B")
+            .Add("9 46 9.5 46.5", "C")
+            .Add("6 46 6.5 46.5", "D");
         ASSERT_TRUE(roads.Ok());
         c.damage(base.string());
         const bool asks = c.said.starts_with("Damaged shapefile? ");
@@ -432,11 +479,135 @@ TEST_F(ShapeDocumentTest, DamagedShapefilesAreToldBeforeTheyAreOpened) {
             if (asks && yes) {
                 // What opens steps through its sound shapes; names come only from a sound table.
                 ASSERT_NE(document.BuildMapObjects({}), nullptr);
-                const bool named = std::string(c.name) != "no_table" && std::string(c.name) != "bad_table";
+                const bool named =
+                    std::string(c.name) != "no_table" && std::string(c.name) != "bad_table";
                 EXPECT_EQ(document.CurrentText().empty(), !named);
             }
         }
     }
+}
+
+// A map is made of longitudes and latitudes: a file in another system is
+// refused whether its ".prj" says so or its points show it, and nothing is
+// asked or kept.
+TEST_F(ShapeDocumentTest, CoordinatesThatAreNotLongitudesAndLatitudesAreRefused) {
+    const std::string utm =
+        "PROJCS[\"WGS_1984_UTM_Zone_32N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]]";
+    const std::string advice =
+        ".\nA map is made of longitudes and latitudes in degrees only: convert the shapefile to "
+        "them (geographic WGS "
+        "84) first.\n\nThe shapefile cannot be opened.";
+    struct Case {
+        const char* name;
+        const char* points;  // two points
+        std::string prj;     // none when empty
+        std::string said;    // nothing when empty: the file opens without a word
+    } const cases[] = {
+        {"utm_prj", "500000 5100000|510000 5110000", utm,
+         "File Error: File: utm_prj.shp\nIts coordinates are not longitudes and latitudes: its "
+         "projection file "
+         "utm_prj.prj names the projected system \"WGS_1984_UTM_Zone_32N\"" +
+             advice},
+        {"utm_bare", "500000 5100000|510000 5110000", "",
+         "File Error: File: utm_bare.shp\nIts coordinates are not longitudes and latitudes: no "
+         "shape lies within "
+         "longitudes -180 to 180 and latitudes -90 to 90 (shape 1 has the point x = 500000, y = "
+         "5.1e+06, not in "
+         "degrees)" +
+             advice},
+        // Metres near the origin look like degrees; the file says what they are.
+        {"near_origin", "10 45|20 50", utm,
+         "File Error: File: near_origin.shp\nIts coordinates are not longitudes and latitudes: its "
+         "projection file "
+         "near_origin.prj names the projected system \"WGS_1984_UTM_Zone_32N\"" +
+             advice},
+        {"geographic", "7 46|8 47",
+         "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"],UNIT[\"Degree\",0.0174532925199433]]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string points = c.points;
+        const std::size_t bar = points.find('|');
+        Fixture file(scratch_ / c.name, "point");
+        file.Add(points.substr(0, bar), "A").Add(points.substr(bar + 1), "B");
+        ASSERT_TRUE(file.Ok());
+        if (!c.prj.empty()) std::ofstream(scratch_ / (std::string(c.name) + ".prj")) << c.prj;
+        prompts_.said.clear();
+        CShapeDocument document(frame_, prompts_);
+        EXPECT_EQ(document.OpenShapefile(file.Shp()), c.said.empty());
+        EXPECT_EQ(prompts_.said,
+                  c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said});
+        EXPECT_EQ(frame_.bounds == kUnsetBounds, !c.said.empty());
+        frame_.bounds = kUnsetBounds;
+    }
+}
+
+// The question says damaged shapes are left out: stepping and Add All pass
+// over every shape it names, the bounds start from the sound shapes, and the
+// map written loads with the sound shapes alone.
+TEST_F(ShapeDocumentTest, DamagedShapesTheQuestionNamesAreLeftOut) {
+    Fixture points(scratch_ / "stray", "point");
+    points.Add("7 46", "A")
+        .Add("500 46", "B")
+        .Add("8 47", "C")
+        .Add("7.5 5000", "D")
+        .Add("9 45", "E");
+    ASSERT_TRUE(points.Ok());
+    prompts_.answers = {true};
+    auto document = Open(points.Shp());
+    ASSERT_EQ(prompts_.said.size(), 1U);
+    EXPECT_EQ(prompts_.said[0],
+              "Damaged shapefile? File: stray.shp\nShape 2 has the point x = 500, y = 46, not in "
+              "degrees.\n"
+              "Shape 4 has the point x = 7.5, y = 5000, not in degrees.\n"
+              "Its box (7, 45) to (500, 5000) is not in degrees: the map's bounds start from the "
+              "box of its sound "
+              "shapes.\n\nShapes that are damaged are left out of the map. Do you want to open it "
+              "all the same?");
+    EXPECT_EQ(document->WriteBounds(), (core::GeoBox{7.0F, 45.0F, 9.0F, 47.0F}));
+    ASSERT_NE(document->BuildMapObjects({}), nullptr);
+    while (document->CurrentObject())
+        document->AddCurrent({});
+    std::vector<std::string> names;
+    for (const auto& object : document->Added())
+        names.push_back(object->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_EQ(document->SkippedCount(), 2);
+
+    prompts_.mapName = scratch_ / "stray.map";
+    ASSERT_TRUE(document->SaveMapFile(std::nullopt));
+    EXPECT_EQ(prompts_.said.back(), "Map saved: File: " + (scratch_ / "stray.map").string() +
+                                        "\n\nThe map holds the 3 added objects.");
+    mapdata::MapReadContext read;
+    ASSERT_TRUE(mapdata::ReadMapAt(scratch_ / "stray.map", read));
+    EXPECT_EQ(read.general.size() + read.symbols17.size() + read.symbols27.size(), 3U);
+}
+
+// A map of one point has no area: its bounds are told and nothing is
+// written until they enclose one; then the map loads.
+TEST_F(ShapeDocumentTest, BoundsTheMapReaderRefusesAreToldAndNothingIsWritten) {
+    Fixture point(scratch_ / "one", "point");
+    point.Add("7 46", "Alone");
+    ASSERT_TRUE(point.Ok());
+    auto document = Open(point.Shp());
+    ASSERT_NE(document->BuildMapObjects({}), nullptr);
+    document->AddCurrent({});
+    document->SetModified();
+    const fs::path map = scratch_ / "one.map";
+    prompts_.mapName = map;
+    EXPECT_FALSE(document->SaveMapFile(std::nullopt));
+    EXPECT_EQ(prompts_.said.back(),
+              "Map bounds: " + BoundsProblem(core::GeoBox{7.0F, 46.0F, 7.0F, 46.0F}) +
+                  "\n\nNothing was written.");
+    EXPECT_FALSE(fs::exists(map));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(frame_.bounds, (core::GeoBox{7.0F, 46.0F, 7.0F, 46.0F}));
+    prompts_.bounds = core::GeoBox{6.5F, 45.5F, 7.5F, 46.5F};
+    ASSERT_TRUE(document->SaveMapFile(std::nullopt));
+    EXPECT_EQ(prompts_.said.back(),
+              "Map saved: File: " + map.string() + "\n\nThe map holds the 1 added object.");
+    mapdata::MapReadContext read;
+    EXPECT_TRUE(mapdata::ReadMapAt(map, read));
 }
 
 TEST_F(ShapeDocumentTest, FilesAndRecordsLargerThanTheReadWindowAreReadWhole) {

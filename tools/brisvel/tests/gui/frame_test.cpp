@@ -11,10 +11,12 @@
 
 #include <memory>
 
+#include "mapdata/text_map_reader.h"
 #include "platform/gui/bundle_entry_points.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/screenshot.h"
 #include "platform/message_box.h"
+#include "testing/installed.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 #include "tools/brisvel/gui/display_text.h"
@@ -36,8 +38,8 @@ const fs::path kShots = KV_BINARY_DIR "/screenshots";
 class BrisvelFrameTest : public ::testing::Test {
   protected:
     BrisvelFrameTest()
-        : resources_(std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
-                                                                           &ResourceImage)),
+        : resources_(std::make_shared<const platform::gui::ResourceBundle>(
+              &ResourceXrc, &ResourceString, &ResourceImage)),
           store_(scratch_ / "settings") {
         frame_ = new CBrisvelMainFrame(store_, {});
         EXPECT_TRUE(frame_->Loaded());
@@ -52,8 +54,11 @@ class BrisvelFrameTest : public ::testing::Test {
 
     fs::path Areas() {
         Fixture areas(scratch_ / "areas", "polygon");
-        areas.Add("10 45 10 46 11 46 11 45 10 45 + 10.25 45.25 10.75 45.25 10.75 45.75 10.25 45.75 10.25 45.25",
-                  "Lake")
+        areas
+            .Add(
+                "10 45 10 46 11 46 11 45 10 45 + 10.25 45.25 10.75 45.25 10.75 45.75 10.25 45.75 "
+                "10.25 45.25",
+                "Lake")
             .Add("11.5 45.2 11.5 45.8 12 45.8 12 45.2 11.5 45.2", "Wood")
             .Add("10.2 46.2 12 46.6 11 45.1", "Lake");
         EXPECT_TRUE(areas.Ok());
@@ -61,7 +66,9 @@ class BrisvelFrameTest : public ::testing::Test {
     }
     fs::path Peaks() {
         Fixture peaks(scratch_ / "peaks", "pointz");
-        peaks.Add("-z 7.25 46.5 4478", "Matterhorn").Add("-z 7.9 46.55 4158", "Jungfrau").Add("-z 7.5 46.0 2000", "Hut");
+        peaks.Add("-z 7.25 46.5 4478", "Matterhorn")
+            .Add("-z 7.9 46.55 4158", "Jungfrau")
+            .Add("-z 7.5 46.0 2000", "Hut");
         EXPECT_TRUE(peaks.Ok());
         return peaks.Shp();
     }
@@ -129,8 +136,9 @@ TEST_F(BrisvelFrameTest, SavingAsksForANameAndBoundsAndClosingOffersToSave) {
     boxes_->QueueAnswer(platform::kIdNo);
     frame_->CloseShown();
     EXPECT_EQ(frame_->DocumentCount(), 0U);
-    ASSERT_EQ(boxes_->Boxes().size(), 1U);
-    EXPECT_EQ(boxes_->Boxes()[0].caption, L"Save file?");
+    ASSERT_EQ(boxes_->Boxes().size(), 2U);
+    EXPECT_EQ(boxes_->Boxes()[0].caption, L"Map saved");
+    EXPECT_EQ(boxes_->Boxes()[1].caption, L"Save file?");
     EXPECT_EQ(dynamic_cast<wxStaticText*>(frame_->Bar().FindWindow(bar_ids::kCounter))->GetLabel(),
               " Shape 0 of unknown");
     EXPECT_FALSE(frame_->Bar().FindWindow(bar_ids::kSymbolList)->IsShown());
@@ -148,17 +156,59 @@ TEST_F(BrisvelFrameTest, AShapefileThatCannotBeOpenedIsToldAndADamagedOneAskedFo
     boxes_->QueueAnswer(platform::kIdYes);
     EXPECT_TRUE(frame_->OpenShapefile(shp));
     EXPECT_EQ(frame_->DocumentCount(), 1U);
-    std::ofstream(fs::path(shp).replace_extension(".shx"), std::ios::binary | std::ios::trunc) << "not an index";
+    std::ofstream(fs::path(shp).replace_extension(".shx"), std::ios::binary | std::ios::trunc)
+        << "not an index";
     EXPECT_FALSE(frame_->OpenShapefile(shp));
     EXPECT_EQ(frame_->DocumentCount(), 1U);
     const auto boxes = boxes_->Boxes();
     ASSERT_EQ(boxes.size(), 3U);
     EXPECT_EQ(boxes[0].caption, L"Damaged shapefile");
-    EXPECT_NE(boxes[0].text.find(L"Its table areas.dbf is missing: every name will be empty."), std::wstring::npos);
+    EXPECT_NE(boxes[0].text.find(L"Its table areas.dbf is missing: every name will be empty."),
+              std::wstring::npos);
     EXPECT_EQ(boxes[2].caption, L"File Error");
     EXPECT_EQ(boxes[2].text,
-              L"File: areas.shp\nIts index file areas.shx is damaged or cut short.\n\nThe shapefile cannot be opened.");
+              L"File: areas.shp\nIts index file areas.shx is damaged or cut short.\n\nThe "
+              L"shapefile cannot be opened.");
     std::ofstream(table, std::ios::binary) << kept;
+}
+
+// A point layer turned to UTM by the GDAL tools is refused before anything
+// is asked or written; the same layer in longitudes and latitudes is saved,
+// told, and loaded by the flight computer's map reader.
+TEST_F(BrisvelFrameTest, AProjectedShapefileIsRefusedAndASavedMapIsToldAndLoads) {
+    if (!test_support::Installed({"ogr2ogr"})) GTEST_SKIP() << "ogr2ogr is missing";
+    Fixture points(scratch_ / "points", "point");
+    points.Add("9.1 45.4", "Brera").Add("9.2 45.5", "Monza").Add("9.0 45.3", "Pavia");
+    ASSERT_TRUE(points.Ok());
+    const fs::path utm = scratch_ / "butm.shp";
+    ASSERT_TRUE(testing::Run("ogr2ogr -s_srs EPSG:4326 -t_srs EPSG:32632 " +
+                             testing::Quote(utm.string()) + " " +
+                             testing::Quote(points.Shp().string())));
+    EXPECT_FALSE(frame_->OpenShapefile(utm));
+    EXPECT_EQ(frame_->DocumentCount(), 0U);
+    ASSERT_EQ(boxes_->Boxes().size(), 1U);
+    EXPECT_EQ(boxes_->Boxes()[0].caption, L"File Error");
+    const std::wstring refusal = boxes_->Boxes()[0].text;
+    EXPECT_TRUE(refusal.starts_with(
+        L"File: butm.shp\nIts coordinates are not longitudes and latitudes: its "
+        L"projection file butm.prj names the projected system \""))
+        << refusal;
+    EXPECT_NE(refusal.find(L"UTM"), std::wstring::npos) << refusal;
+
+    ASSERT_TRUE(frame_->OpenShapefile(points.Shp()));
+    frame_->Bar().Click(bar_ids::kAdd);
+    frame_->Bar().Click(bar_ids::kAdd);
+    const fs::path map = scratch_ / "points.map";
+    frame_->chooseMapName = [&] { return std::optional<fs::path>(map); };
+    frame_->chooseBounds = [](core::GeoBox&, const core::GeoBox&) { return true; };
+    frame_->SaveShown(false);
+    ASSERT_EQ(boxes_->Boxes().size(), 2U);
+    EXPECT_EQ(boxes_->Boxes()[1].caption, L"Map saved");
+    EXPECT_EQ(boxes_->Boxes()[1].text,
+              L"File: " + map.wstring() + L"\n\nThe map holds the 2 added objects.");
+    mapdata::MapReadContext read;
+    ASSERT_TRUE(mapdata::ReadMapAt(map, read));
+    EXPECT_EQ(read.general.size() + read.symbols17.size() + read.symbols27.size(), 2U);
 }
 
 TEST_F(BrisvelFrameTest, TheBarWorksOnTheFileOpenedLastUntilItCloses) {
@@ -175,16 +225,32 @@ TEST_F(BrisvelFrameTest, TheBarWorksOnTheFileOpenedLastUntilItCloses) {
 }
 
 TEST(DisplayText, Utf8IsShownAsUtf8AndOtherBytesAsWindows1252) {
-    EXPECT_EQ(DisplayText("\xC9" "cole"), wxString::FromUTF8("\xC3\x89" "cole"));
-    EXPECT_EQ(DisplayText("\xC3\x89" "cole"), wxString::FromUTF8("\xC3\x89" "cole"));
+    EXPECT_EQ(DisplayText("\xC9"
+                          "cole"),
+              wxString::FromUTF8("\xC3\x89"
+                                 "cole"));
+    EXPECT_EQ(DisplayText("\xC3\x89"
+                          "cole"),
+              wxString::FromUTF8("\xC3\x89"
+                                 "cole"));
     EXPECT_EQ(DisplayText("\x80"), wxString::FromUTF8("\xE2\x82\xAC"));
     // An edit is stored in the form the text had.
-    EXPECT_EQ(StoredText(wxString::FromUTF8("\xC3\x89" "t\xC3\xA9"), "\xC9" "cole"), "\xC9" "t\xE9");
-    EXPECT_EQ(StoredText(wxString::FromUTF8("\xC3\x89" "t\xC3\xA9"), "Ecole"), "\xC3\x89" "t\xC3\xA9");
+    EXPECT_EQ(StoredText(wxString::FromUTF8("\xC3\x89"
+                                            "t\xC3\xA9"),
+                         "\xC9"
+                         "cole"),
+              "\xC9"
+              "t\xE9");
+    EXPECT_EQ(StoredText(wxString::FromUTF8("\xC3\x89"
+                                            "t\xC3\xA9"),
+                         "Ecole"),
+              "\xC3\x89"
+              "t\xC3\xA9");
 }
 
 TEST_F(BrisvelFrameTest, SetBoundsShowsTheBoxAndReadsDegreesMinutesAndHemispheres) {
-    CSetBoundsDlg dialog(frame_, core::GeoBox{-3.25F, -45.5F, 10.0F, 46.0F}, core::GeoBox{-4.0F, -45.5F, 12.0F, 47.5F});
+    CSetBoundsDlg dialog(frame_, core::GeoBox{-3.25F, -45.5F, 10.0F, 46.0F},
+                         core::GeoBox{-4.0F, -45.5F, 12.0F, 47.5F});
     ASSERT_TRUE(dialog.Loaded());
     dialog.InitDialog();
     EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog.FindWindow(bounds_ids::kMinLatInFile))->GetLabel(),
