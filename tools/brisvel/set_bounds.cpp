@@ -25,19 +25,29 @@ BoundEntry EntryFromBound(float value) {
     return {degrees, minutes, value < 0.0F};
 }
 
+std::string MinutesText(double minutes) {
+    std::string text = platform::FormatC("%.3f", minutes);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 std::string BoundText(float value, bool latitude) {
     const BoundEntry entry = EntryFromBound(value);
-    const char hemisphere = latitude ? (entry.southOrWest ? 'S' : 'N') : (entry.southOrWest ? 'W' : 'E');
+    const char hemisphere =
+        latitude ? (entry.southOrWest ? 'S' : 'N') : (entry.southOrWest ? 'W' : 'E');
     return platform::FormatC("%.0f:%.3f %c", entry.degrees, entry.minutes, hemisphere);
 }
 
 SetBoundsValues SetBoundsValues::From(const core::GeoBox& b) {
     if (!IsSet(b)) return {};
-    return {EntryFromBound(b.north), EntryFromBound(b.south), EntryFromBound(b.east), EntryFromBound(b.west)};
+    return {EntryFromBound(b.north), EntryFromBound(b.south), EntryFromBound(b.east),
+            EntryFromBound(b.west)};
 }
 
 core::GeoBox SetBoundsValues::ToBounds() const {
-    return {BoundFromEntry(minLon), BoundFromEntry(minLat), BoundFromEntry(maxLon), BoundFromEntry(maxLat)};
+    return {BoundFromEntry(minLon), BoundFromEntry(minLat), BoundFromEntry(maxLon),
+            BoundFromEntry(maxLat)};
 }
 
 }  // namespace brisvel

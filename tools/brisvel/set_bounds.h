@@ -21,6 +21,10 @@ float BoundFromEntry(const BoundEntry& entry);
 // and the hemisphere of a value.
 BoundEntry EntryFromBound(float value);
 
+// Minutes as the dialog shows them: to a thousandth, as the file's box is
+// shown, without trailing zeros ("1.8", "30").
+std::string MinutesText(double minutes);
+
 // "45:30.000 S": whole degrees truncated, decimal minutes, N/S or E/W.
 std::string BoundText(float value, bool latitude);
 

@@ -1,5 +1,6 @@
 #include "tools/brisvel/gui/set_bounds_dialog.h"
 
+#include <wx/textentry.h>
 #include <wx/xrc/xmlres.h>
 
 #include <string>
@@ -43,10 +44,24 @@ constexpr BoundControls kMaxLon{kMaxLonDegrees, kMaxLonMinutes, kMaxLonHemispher
 constexpr BoundControls kMinLon{kMinLonDegrees, kMinLonMinutes, kMinLonHemisphere, kMinLonInFile,
                                 180.0};
 
+// The minutes shown to a thousandth; left as shown, the bound keeps the
+// value behind them.
+void ExchangeMinutes(gui::CDataExchange* pDX, int id, double& minutes) {
+    if (pDX->Failed()) return;
+    const wxString shown = wxString::FromUTF8(MinutesText(minutes));
+    auto* entry = dynamic_cast<wxTextEntry*>(pDX->PrepareCtrl(id));
+    if (entry == nullptr) return;
+    if (!pDX->m_bSaveAndValidate) {
+        entry->ChangeValue(shown);
+    } else if (entry->GetValue() != shown) {
+        gui::DDX_TextDouble(pDX, id, minutes);
+    }
+}
+
 void Exchange(gui::CDataExchange* pDX, const BoundControls& c, BoundEntry& entry) {
     gui::DDX_TextDouble(pDX, c.degrees, entry.degrees);
     gui::DDV_MinMaxDouble(pDX, entry.degrees, 0.0, c.maximum);
-    gui::DDX_TextDouble(pDX, c.minutes, entry.minutes);
+    ExchangeMinutes(pDX, c.minutes, entry.minutes);
     int hemisphere = entry.southOrWest ? 1 : 0;
     gui::DDX_CBIndex(pDX, c.hemisphere, hemisphere);
     entry.southOrWest = hemisphere == 1;
@@ -54,7 +69,8 @@ void Exchange(gui::CDataExchange* pDX, const BoundControls& c, BoundEntry& entry
 
 }  // namespace
 
-CSetBoundsDlg::CSetBoundsDlg(wxWindow* parent, const core::GeoBox& bounds, const core::GeoBox& fileBox)
+CSetBoundsDlg::CSetBoundsDlg(wxWindow* parent, const core::GeoBox& bounds,
+                             const core::GeoBox& fileBox)
     : values_(SetBoundsValues::From(bounds)), fileBox_(fileBox) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kSetBoundsTemplate));
     if (!loaded_) return;

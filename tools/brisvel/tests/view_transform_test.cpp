@@ -18,7 +18,8 @@ TEST(ViewTransform, ATallBoxFillsTheHeightAndIsCentredAcross) {
     EXPECT_EQ(t.offsetY, 0);
     EXPECT_EQ(t.offsetX, static_cast<int>((400 - 2.0 * t.scaleX) * 0.5));
     EXPECT_EQ(LatLonToScreen(10.0, 50.0, t), (ScreenPoint{t.offsetX, 0}));
-    EXPECT_EQ(LatLonToScreen(12.0, 40.0, t), (ScreenPoint{t.offsetX + static_cast<int>(2.0 * t.scaleX + 0.5), 200}));
+    EXPECT_EQ(LatLonToScreen(12.0, 40.0, t),
+              (ScreenPoint{t.offsetX + static_cast<int>(2.0 * t.scaleX + 0.5), 200}));
 }
 
 TEST(ViewTransform, AWideBoxFillsTheWidth) {
@@ -47,9 +48,15 @@ TEST(SetBounds, DegreesAndMinutesAndHemispheres) {
     EXPECT_EQ(EntryFromBound(BoundFromEntry({47.0, 48.0, false})), (BoundEntry{47.0, 48.0, false}));
     EXPECT_EQ(EntryFromBound(BoundFromEntry({8.0, 59.99999, true})), (BoundEntry{9.0, 0.0, true}));
     EXPECT_EQ(BoundText(BoundFromEntry({47.0, 48.0, false}), true), "47:48.000 N");
+    // Minutes are shown to a thousandth, as the file's box is: 45 deg 1.8'
+    // held as a float comes back as 1.7999'.
+    EXPECT_EQ(MinutesText(EntryFromBound(BoundFromEntry({45.0, 1.8, false})).minutes), "1.8");
+    EXPECT_EQ(MinutesText(30.0), "30");
+    EXPECT_EQ(MinutesText(0.0625), "0.062");
     const core::GeoBox bounds{-3.75F, -45.5F, 10.25F, 46.5F};
     EXPECT_EQ(SetBoundsValues::From(bounds).ToBounds(), bounds);
-    EXPECT_EQ(SetBoundsValues::From(kUnsetBounds).ToBounds(), (core::GeoBox{-180.0F, -90.0F, 180.0F, 90.0F}));
+    EXPECT_EQ(SetBoundsValues::From(kUnsetBounds).ToBounds(),
+              (core::GeoBox{-180.0F, -90.0F, 180.0F, 90.0F}));
 }
 
 }  // namespace

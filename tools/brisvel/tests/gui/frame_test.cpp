@@ -269,5 +269,27 @@ TEST_F(BrisvelFrameTest, SetBoundsShowsTheBoxAndReadsDegreesMinutesAndHemisphere
     EXPECT_FALSE(dialog.Accept());
 }
 
+// Minutes show to a thousandth, as the file's box beside them; accepted as
+// shown, a bound keeps the value it had.
+TEST_F(BrisvelFrameTest, SetBoundsShowsMinutesToAThousandthAndKeepsThemAsShown) {
+    const core::GeoBox bounds{9.03F, 45.03F, 10.5F, 46.0F};
+    CSetBoundsDlg dialog(frame_, bounds, bounds);
+    ASSERT_TRUE(dialog.Loaded());
+    dialog.InitDialog();
+    const auto minutes = [&](int id) {
+        return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue();
+    };
+    EXPECT_EQ(minutes(bounds_ids::kMinLatMinutes), "1.8");
+    EXPECT_EQ(minutes(bounds_ids::kMinLonMinutes), "1.8");
+    EXPECT_EQ(minutes(bounds_ids::kMaxLonMinutes), "30");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog.FindWindow(bounds_ids::kMinLatInFile))->GetLabel(),
+              "45:1.800 N");
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Result(), SetBoundsValues::From(bounds).ToBounds());
+    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(bounds_ids::kMinLatMinutes))->SetValue("1.5");
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Result().south, 45.025F);
+}
+
 }  // namespace
 }  // namespace brisvel
