@@ -106,8 +106,12 @@ class CShapeDocument {
     ShapeKind Kind() const { return KindOfShapeType(shapeType_); }
     int ShapeCount() const { return shapeCount_; }
     int CurrentIndex() const { return current_; }
-    // The file's box as the file states it.
-    core::GeoBox Extent() const { return {minBound_[0], minBound_[1], maxBound_[0], maxBound_[1]}; }
+    // The box the views show: the file's own, or its sound shapes' when the
+    // file's is not in degrees.
+    core::GeoBox Extent() const {
+        return box_.IsEmpty() ? core::GeoBox{minBound_[0], minBound_[1], maxBound_[0], maxBound_[1]}
+                              : box_;
+    }
     // The file's box as bounds, or its sound shapes' box when the file's is
     // not in degrees (values beyond any map as 0).
     core::GeoBox FileBox() const;

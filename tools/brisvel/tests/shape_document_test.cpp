@@ -565,6 +565,7 @@ TEST_F(ShapeDocumentTest, DamagedShapesTheQuestionNamesAreLeftOut) {
               "shapes.\n\nShapes that are damaged are left out of the map. Do you want to open it "
               "all the same?");
     EXPECT_EQ(document->WriteBounds(), (core::GeoBox{7.0F, 45.0F, 9.0F, 47.0F}));
+    EXPECT_EQ(document->Extent(), (core::GeoBox{7.0, 45.0, 9.0, 47.0}));
     ASSERT_NE(document->BuildMapObjects({}), nullptr);
     while (document->CurrentObject())
         document->AddCurrent({});
