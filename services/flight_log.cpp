@@ -58,11 +58,11 @@ int WriteWhole(int fd, std::string_view text) {
     return error;
 }
 
-// Reads the log from its start in lines of at most 255 bytes up to LF,
+// Reads the file from `start` in lines of at most 255 bytes up to LF,
 // without moving the file position.
 class LogLineReader {
   public:
-    explicit LogLineReader(int fd) : fd_(fd) {}
+    LogLineReader(int fd, off_t start) : fd_(fd), offset_(start) {}
 
     // The next line, or nothing at the end of the file or on a read error.
     std::optional<std::string_view> Next() {
@@ -95,7 +95,7 @@ class LogLineReader {
     }
 
     int fd_;
-    off_t offset_ = 0;
+    off_t offset_;
     std::array<char, 4096> buffer_{};
     std::size_t filled_ = 0;
     std::size_t next_ = 0;
@@ -125,6 +125,12 @@ void IgcDigest::Fold(std::string_view line) {
     table_[static_cast<std::size_t>(slot_)] ^= running_;
     running_ = 0;
     slot_ = (slot_ + 1) % kSlots;
+}
+
+void FlightLog::Attach(platform::UniqueFd fd) {
+    const off_t start = fd.Valid() ? ::lseek(fd.Get(), 0, SEEK_CUR) : 0;
+    logStart_ = start > 0 ? start : 0;
+    handle_.Attach(std::move(fd));
 }
 
 bool FlightLog::IgcOpen() const {
@@ -202,7 +208,7 @@ void FlightLog::RebuildIgcDigest() {
     const platform::CriticalSectionLock lock(lock_);
     if (!IgcOpen()) return;
     StartIgcSecurity();
-    LogLineReader reader(handle_.Fd());
+    LogLineReader reader(handle_.Fd(), static_cast<off_t>(logStart_));
     while (const std::optional<std::string_view> line = reader.Next()) {
         if (line->starts_with('G')) break;
         if (FoldedInRebuild(*line)) digest_.Fold(line->substr(0, line->find('\n')));

@@ -137,8 +137,10 @@ class FlightLog {
     // The file; use it under FileLock().
     bool IsOpen() const { return handle_.IsOpen(); }
     int Fd() const { return handle_.Fd(); }
-    // Takes the descriptor of a newly opened log (closing one held before).
-    void Attach(platform::UniqueFd fd) { handle_.Attach(std::move(fd)); }
+    // Takes the descriptor of a newly opened log (closing one held before),
+    // positioned where the log's first line goes: the end of a file the
+    // pilot chose to add to, whose earlier lines are not this log's.
+    void Attach(platform::UniqueFd fd);
     // Closes the log; no log is open afterwards.
     void Close() { handle_.Close(); }
     // An IGC log is open ("LogFormat" 1).
@@ -229,8 +231,10 @@ class FlightLog {
     bool OverwriteAt(std::int64_t offset, std::string_view text);
 
     // Restarts the digest with a new seed and folds the open IGC log's
-    // lines into it from the start of the file: lines up to LF, at most
-    // 255 bytes each; "L" lines (and "HO", "HP" header lines) are left out
+    // lines into it: the log's own, from where it was attached (a flight
+    // added to an existing file is signed over its own lines, never over
+    // the flights before it in the file); lines up to LF, at most 255
+    // bytes each; "L" lines (and "HO", "HP" header lines) are left out
     // unless they start with the program's own "LXKV"; reading stops at
     // the first "G" line. The file position is not moved. Does nothing
     // unless an IGC log is open. Takes FileLock().
@@ -241,6 +245,7 @@ class FlightLog {
     const StringTable strings_;
     platform::CriticalSection lock_;
     FlightLogHandle handle_;
+    std::int64_t logStart_ = 0;  // file offset of the open log's first line
     IgcDigest digest_;
     std::int64_t dateHeaderOffset_ = -1;
     EngineNoiseLevel engineNoise_;

@@ -175,6 +175,39 @@ TEST_F(FlightLogTest, RebuildFoldsTheProgramsLinesUpToTheFirstGRecordWithoutMovi
     EXPECT_EQ(::lseek(log_.Fd(), 0, SEEK_CUR), position);
 }
 
+// A log added to a file that holds earlier flights (one closed by its G
+// records, one cut off without them) is rebuilt over its own lines only.
+TEST_F(FlightLogTest, RebuildOfALogAddedToAnExistingFileFoldsOnlyItsOwnLines) {
+    const std::string earlier =
+        "AXKV000 KOR_VAN_WinCE\r\n"
+        "HFDTE010224\r\n"
+        "B1200004700000N00800000EA0010000100010\r\n"
+        "G17ABC\r\n"
+        "G@ADEF\r\n"
+        "AXKV000 KOR_VAN_WinCE\r\n"
+        "B1300004700000N00800000EA0010000100010\r\n";
+    ASSERT_EQ(::write(log_.Fd(), earlier.data(), earlier.size()),
+              static_cast<ssize_t>(earlier.size()));
+    {
+        // Opened anew and attached at the file's end, as the recorder does.
+        platform::UniqueFd fd(::open(path_.c_str(), O_RDWR));
+        ASSERT_TRUE(fd.Valid());
+        ::lseek(fd.Get(), 0, SEEK_END);
+        const platform::CriticalSectionLock lock(log_.FileLock());
+        log_.Attach(std::move(fd));
+    }
+    const std::string_view own[] = {"AXKV000 KOR_VAN_WinCE\r\n", "HFDTE020224\r\n",
+                                    "B1400004700000N00800000EA0010000100010\r\n"};
+    ASSERT_TRUE(log_.WriteLines(own));
+
+    log_.RebuildIgcDigest();
+
+    const IgcDigest expected = Folded(log_.Digest().Seed(), {own[0], own[1], own[2]});
+    EXPECT_EQ(log_.Digest().Table(), expected.Table());
+    EXPECT_EQ(log_.Digest().Slot(), 3);
+    EXPECT_EQ(Content(), earlier + std::string(own[0]) + std::string(own[1]) + std::string(own[2]));
+}
+
 TEST_F(FlightLogTest, OverwriteReplacesBytesInPlaceAndNothingHappensForATextLog) {
     ASSERT_TRUE(log_.WriteLine("HFDTE000000\r\n"));
     ASSERT_TRUE(log_.WriteLine("B1\r\n"));
