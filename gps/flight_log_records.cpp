@@ -39,6 +39,15 @@ constexpr double kLargestValue = 1e6;
 // writer's state holds them.
 namespace fix_line {
 
+// On which side of its epoch's position a receiver sends the barometric
+// altitude, which carries no time of its own.
+enum class PressureOrder {
+    kUnknown,              // no barometric altitude yet
+    kFirstBeforePosition,  // the first came before any position: the next one tells
+    kBeforePosition,
+    kAfterPosition,
+};
+
 // What the writer keeps from one sentence to the next; the port reader's
 // thread only.
 struct WriterState {
@@ -46,6 +55,7 @@ struct WriterState {
     bool positionSeen = false;
     std::int32_t intervalCounter = -2;
     core::UtmPosition utm{0.0, 0.0, 0};
+    PressureOrder pressureOrder = PressureOrder::kUnknown;
 };
 
 // Everything a fix line is written from, taken when the line fell due, so
@@ -82,6 +92,7 @@ namespace {
 
 using fix_line::HeldLine;
 using fix_line::LineInputs;
+using fix_line::PressureOrder;
 using fix_line::WriterState;
 
 // NaN as 0; beyond the limits, the limit.
@@ -156,11 +167,10 @@ void AppendTextPosition(LogLine& line, const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
     if (in.utm) {
         const core::UtmPosition& utm = in.utmPosition;
-        line.Append(
-            platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
-                              Bounded(utm.northing, -1e8, 1e8), utm.zone,
-                              Bounded(utm.easting, -1e8, 1e8)),
-            LogLine::kMainLimit);
+        line.Append(platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
+                                      Bounded(utm.northing, -1e8, 1e8), utm.zone,
+                                      Bounded(utm.easting, -1e8, 1e8)),
+                    LogLine::kMainLimit);
         return;
     }
     const double timeOfDay = Bounded(fix.hours + fix.minutes / 60.0 + fix.seconds / 3600.0);
@@ -267,16 +277,52 @@ bool GpsAltitudeStillToCome(const GpsFixRecord& fix, const NmeaParserState& pars
     return parser.ggaAltitudeSeen == 1 && !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
 }
 
-// Barometric altitudes come, and the sentence that made the line due
-// brought none: the epoch's comes after its position, as receivers send it.
-bool PressureStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser) {
-    return parser.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
+// a is a later time of day than b (by less than 12 hours: past midnight
+// too).
+bool LaterSecond(double aHours, double bHours) {
+    return std::remainder(aHours - bHours, 24.0) * 3600.0 >= 0.5;
 }
 
-// A held line takes its epoch's GGA altitude and the first barometric
-// altitude after its position, and is written once it has what it waits
-// for; or, with what was known, as soon as another epoch's position or GPS
-// altitude comes.
+// Learns the receiver's order from where its first barometric altitude
+// falls: after a position of the same epoch (or between the epoch's GGA and
+// its position), or before any position, where the first position tells
+// whether the altitude was of its own epoch or of one whose position came
+// before the stream was joined (its GGA is older than that position).
+void LearnPressureOrder(WriterState& writer, const GpsFixRecord& fix,
+                        const NmeaParserState& parser) {
+    const bool pressure = (fix.valueMask & value_bit::kPressureAltitude) != 0;
+    const bool position = (fix.valueMask & value_bit::kPosition) != 0;
+    const bool gga = parser.ggaAltitudeSeen == 1;
+    const double positionTime = FixHourOfDay(fix);
+    PressureOrder& order = writer.pressureOrder;
+    if (order == PressureOrder::kUnknown && pressure && !position) {
+        if (!writer.positionSeen) {
+            order = PressureOrder::kFirstBeforePosition;
+        } else {
+            order = gga && LaterSecond(fix.gpsAltitudeTime, positionTime)
+                        ? PressureOrder::kBeforePosition
+                        : PressureOrder::kAfterPosition;
+        }
+    } else if (order == PressureOrder::kFirstBeforePosition && position) {
+        order = gga && LaterSecond(positionTime, fix.gpsAltitudeTime)
+                    ? PressureOrder::kAfterPosition
+                    : PressureOrder::kBeforePosition;
+    }
+}
+
+// Barometric altitudes come after their epoch's position, and the sentence
+// that made the line due brought none: the line waits for the next one.
+// Sent before the position, the epoch's value is the one known already.
+bool PressureStillToCome(const WriterState& writer, const GpsFixRecord& fix,
+                         const NmeaParserState& parser) {
+    return parser.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0 &&
+           writer.pressureOrder == PressureOrder::kAfterPosition;
+}
+
+// A held line takes its epoch's GGA altitude and, when it waits for one,
+// the first barometric altitude after its position, and is written once it
+// has what it waits for; or, with what was known, as soon as another
+// epoch's position or GPS altitude comes.
 void SettleHeldLine(std::optional<HeldLine>& heldLine, services::FlightLog& log,
                     const GpsFixRecord& fix, const NmeaParserState& parser) {
     if (!heldLine) return;
@@ -295,7 +341,7 @@ void SettleHeldLine(std::optional<HeldLine>& heldLine, services::FlightLog& log,
             line.changes |= change_bit::kAltitude;
             held.gpsAltitudeToCome = false;
         }
-        if ((fix.valueMask & value_bit::kPressureAltitude) != 0) {
+        if (held.pressureToCome && (fix.valueMask & value_bit::kPressureAltitude) != 0) {
             line.fix.pressureAltitude = fix.pressureAltitude;
             line.pressureKnown = true;
             // Standing in for a GPS altitude no receiver gives.
@@ -397,6 +443,7 @@ void FixLineWriter::Write(FixInput& input, const NavSnapshot& published,
                          static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
                    : 0U);
     const bool utm = position.useUtm != 0;
+    LearnPressureOrder(writer, fix, parser);
     CollectChanges(writer, fix, utm ? &position.utm : nullptr);
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     {
@@ -408,7 +455,7 @@ void FixLineWriter::Write(FixInput& input, const NavSnapshot& published,
                 TakeLineInputs(writer, wind_, fix, parser, published, log, utm);
             writer.changes = 0;
             const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
-                                PressureStillToCome(fix, parser)};
+                                PressureStillToCome(writer, fix, parser)};
             if (held.gpsAltitudeToCome || held.pressureToCome) {
                 state_->held = held;
             } else {

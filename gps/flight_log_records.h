@@ -12,15 +12,20 @@
 // interval (1 while the glider is inside a turnpoint zone). The first two
 // position sentences are never logged.
 //
-// A line's time, position and altitudes belong to one epoch. Receivers send
-// an epoch's position first, then its GGA, then its barometric altitude
-// (PGRMZ and the instruments' sentences carry no time): once a receiver has
-// given a GGA altitude, a line that falls due before its epoch's GGA is
-// held (its F record already written) until that GGA comes, and once
-// barometric altitudes come, until the first one after the line's
-// position; it is written then, or, with the altitudes known before, as
-// soon as a sentence of another epoch brings a position or a GPS altitude,
-// or the log closes.
+// A line's time, position and altitudes belong to one epoch, whatever order
+// the receiver sends the epoch's sentences in. Once a receiver has given a
+// GGA altitude, a line that falls due before its epoch's GGA is held (its F
+// record already written) until that GGA comes. The barometric altitude
+// (PGRMZ and the instruments' sentences) carries no time, so the side of
+// the position it comes on is learnt from the receiver's first one: where
+// the receiver sends it before the position, a line takes the one that
+// came since the position before; where after, the line is held until the
+// first one after its position. A held line is written once it has what it
+// waits for, or, with the altitudes known before, as soon as a sentence of
+// another epoch brings a position or a GPS altitude, or the log closes.
+// A receiver that sends it between one epoch's sentences and the next's
+// shows no side in the stream itself: the side is then the one where the
+// stream began (a barometric altitude first: before).
 //
 // Every field has a bounded width: an absurd value (from a replay, or
 // anything the sentences carried) cuts or clamps its own field and never

@@ -12,6 +12,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/utm.h"
 #include "gps/nav_fix.h"
@@ -211,13 +213,24 @@ std::string EpochRmz(int second) {
     return platform::FormatC("PGRMZ,%.1f,F", EpochPressure(second) * 3.2808);
 }
 
+// Every order a receiver may send an epoch in: the GGA after the RMC or
+// before it, or the GGA alone; the barometric altitude (which carries no
+// time) not at all, before the epoch's other sentences, between them or
+// after them. The barometric altitude of second 6 is lost: its line keeps
+// the one of 5, and the lines after it have their own again.
 TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudesOfItsOwnEpochInEverySentenceOrder) {
     enum class Order { kRmcFirst, kGgaFirst, kGgaOnly };
-    for (const bool barometric : {false, true}) {
+    enum class Barometric { kNone, kFirst, kBetween, kLast };
+    const char* const barometricNames[] = {"none", "first", "between", "last"};
+    constexpr int kLost = 6;
+    for (const Barometric barometric :
+         {Barometric::kNone, Barometric::kFirst, Barometric::kBetween, Barometric::kLast}) {
         for (const Order order : {Order::kRmcFirst, Order::kGgaFirst, Order::kGgaOnly}) {
+            if (order == Order::kGgaOnly && barometric == Barometric::kBetween) continue;
             for (const int interval : {1, 2}) {
                 SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", interval " +
-                             std::to_string(interval) + (barometric ? ", PGRMZ last" : ""));
+                             std::to_string(interval) + ", PGRMZ " +
+                             barometricNames[static_cast<int>(barometric)]);
                 StartOver();
                 logSettings_.Set({.interval = interval});
                 // A receiver of GGA alone: the position comes from the GGA.
@@ -226,17 +239,29 @@ TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudesOfItsOwnEpochInEverySentence
                 // The counter starts at -2 and reaches the interval at the
                 // position interval + 2; every interval-th after it is logged.
                 for (int second = 1; second <= 9; ++second) {
-                    if (order != Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
-                    if (order != Order::kGgaOnly) Log(EpochRmc(second));
-                    if (order == Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
-                    // The barometric altitude comes after the receiver's
-                    // sentences of its epoch.
-                    if (barometric) Log(EpochRmz(second));
+                    std::vector<std::string> epoch;
+                    if (order != Order::kRmcFirst)
+                        epoch.push_back(EpochGga(second, EpochAltitude(second)));
+                    if (order != Order::kGgaOnly) epoch.push_back(EpochRmc(second));
+                    if (order == Order::kRmcFirst)
+                        epoch.push_back(EpochGga(second, EpochAltitude(second)));
+                    if (barometric != Barometric::kNone && second != kLost) {
+                        const std::size_t at = barometric == Barometric::kFirst     ? 0
+                                               : barometric == Barometric::kBetween ? 1
+                                                                                    : epoch.size();
+                        epoch.insert(epoch.begin() + static_cast<std::ptrdiff_t>(at),
+                                     EpochRmz(second));
+                    }
+                    for (const std::string& sentence : epoch)
+                        Log(sentence);
                     if (second >= interval + 2 && (second - interval - 2) % interval == 0) {
-                        expected += EpochLine(second, EpochAltitude(second),
-                                              barometric ? EpochPressure(second) : -1);
+                        const int pressureSecond = second == kLost ? kLost - 1 : second;
+                        expected += EpochLine(
+                            second, EpochAltitude(second),
+                            barometric != Barometric::kNone ? EpochPressure(pressureSecond) : -1);
                     }
                 }
+                log_->WriteHeldLine();  // the log closes
                 EXPECT_EQ(Content(), expected);
             }
         }
