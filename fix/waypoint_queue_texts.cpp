@@ -57,8 +57,8 @@ struct Target {
     int zoneState = 0;
     int insideCount = 0;
     core::GeoBox zoneBox;  // a task point's zone, which the zoom near it shows
-    // In (or about to enter) the zone of the task point flown to, or of the
-    // point the detected route just passed.
+    // In the zone of the task point flown to, or of the point the detected
+    // route just passed: every fix is logged meanwhile.
     bool inTurnpointZone = false;
 
     const core::WaypointRecord& Final() const { return end ? *end : record; }
@@ -81,13 +81,10 @@ bool InCurrentTask(const nav::TaskState& tasks, const nav::CTaskPoint* point) {
                        [point](const auto& p) { return p.get() == point; });
 }
 
-// A fix is logged before the navigation tests its zone, so the log goes
-// dense already in the box around the zone (the zone's bounds enlarged, as
-// the navigation keeps it for its pre-test): the fix that enters the zone
-// is logged too.
-bool InOrNearZone(const nav::CTaskPoint& point, int state, const core::WaypointRecord& fix) {
-    return (state & kStateInside) != 0 ||
-           point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
+// In the zone itself, as its test finds the fix: a sector or a cylinder,
+// never merely the box around it (which reaches kilometres beyond a sector).
+bool InZone(int state) {
+    return (state & kStateInside) != 0;
 }
 
 // Under the task lock; forgets the passed point once the glider left its zone
@@ -98,7 +95,7 @@ bool StillInPassedZone(const nav::TaskState& tasks, const core::WaypointRecord& 
     if (!InCurrentTask(tasks, passed)) return false;
     const int state = nav::IsFixInTaskPointZone(passed, nullptr, nav::kZoneSlotQueue, &fix,
                                                 tasks.finishPoint.load());
-    if (!InOrNearZone(*passed, state, fix)) return false;
+    if (!InZone(state)) return false;
     memory.passed = passed;
     return true;
 }
@@ -138,8 +135,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
         target.zoneBox = next->box;
-        target.inTurnpointZone =
-            InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
+        target.inTurnpointZone = InZone(state) || StillInPassedZone(tasks, fix, memory);
         if (route != memory.last) steps.changed = true;
         memory.last = route;
         return target;
@@ -161,7 +157,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
                                                      tasks.finishPoint.load());
         target.insideCount = point->UpdateInsideCount(fix);
         target.zoneBox = point->box;
-        target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
+        target.inTurnpointZone = InZone(target.zoneState);
     } else {
         target.record = destination.record;
     }
@@ -238,7 +234,8 @@ void RunFinalGlide(const gps::NavSnapshot& published, const glide::GlideContext&
             if (obstacle >= 0.0F && way.Total() < obstacle) flags |= kQueueRecomputeFinalGlide;
         }
     }
-    if (!context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 && last.macCready[0] >= 0.0F)
+    if (!context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 &&
+        last.macCready[0] >= 0.0F)
         return;
     glide::FinalGlideRoute route;
     route.gpsAltitude = published.gpsAltitude;
