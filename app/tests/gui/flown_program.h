@@ -64,6 +64,12 @@ struct FlightFiles {
     // The receiver's magnetic variation, degrees east; none: not sent.
     std::optional<double> variationEast;
     LogSave logSave = LogSave::kCancel;
+    // What flight.igc holds before the program starts (kIgcFile): earlier
+    // flights the log is added to; empty: no file.
+    std::string earlierLog;
+    // The pilot's answers to the question boxes, in turn
+    // (KOR_VAN_TEST_ANSWERS: "yes", "no", ...); empty: the default answers.
+    std::string answers;
     // An Xvfb screen of the program's own (see DisplayStarted).
     bool ownDisplay = false;
     // The stored port is a link in the test's folder to the receiver, as a
@@ -97,7 +103,9 @@ struct FlightFiles {
 class FlownProgram {
   public:
     FlownProgram(const std::string& name, FlightFiles files)
-        : files_(std::move(files)), folder_(name), control_(folder_.Path() / "control"),
+        : files_(std::move(files)),
+          folder_(name),
+          control_(folder_.Path() / "control"),
           next_(files_.first) {
         const fs::path waypoints = folder_.Path() / "fields.dta";
         const fs::path task = folder_.Path() / "task.tsk";
@@ -108,6 +116,7 @@ class FlownProgram {
         Write(control_, "");
         for (const auto& [file, bytes] : files_.documents)
             Write(folder_.Path() / file, bytes);
+        if (!files_.earlierLog.empty()) Write(IgcLog(), files_.earlierLog);
 
         fs::create_directories(SettingsFile(folder_.Path()).parent_path());
         {
@@ -131,7 +140,8 @@ class FlownProgram {
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},
             {"KOR_VAN_TEST_CONTROL", control_.string()}};
-        if (files_.logSave == LogSave::kIgcFile) environment["KOR_VAN_TEST_SAVE"] = IgcLog().string();
+        if (files_.logSave == LogSave::kIgcFile)
+            environment["KOR_VAN_TEST_SAVE"] = IgcLog().string();
         if (files_.logSave == LogSave::kDialog) environment["KOR_VAN_TEST_SAVE"] = "dialog";
         if (files_.recordSounds) {
             // Only this sound configuration: what is played goes to a file
@@ -145,6 +155,7 @@ class FlownProgram {
                       "  capture.pcm { type null }\n}\n");
             environment["ALSA_CONFIG_PATH"] = conf.string();
         }
+        if (!files_.answers.empty()) environment["KOR_VAN_TEST_ANSWERS"] = files_.answers;
         if (files_.ownDisplay) {
             display_.emplace(folder_.Path(), kScreenWidth, kScreenHeight);
             environment["DISPLAY"] = display_->Name();
@@ -370,11 +381,12 @@ class FlownProgram {
     static void Write(const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
     }
-    void ExpectAnswer(const std::string& command, const std::string& done, const std::string& good) {
+    void ExpectAnswer(const std::string& command, const std::string& done,
+                      const std::string& good) {
         const auto answer = Ask(command, done);
-        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
-                                [&good](const std::string& l) { return l.starts_with(good); }))
-            << command;
+        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [&good](const std::string& l) {
+            return l.starts_with(good);
+        })) << command;
     }
 
     FlightFiles files_;

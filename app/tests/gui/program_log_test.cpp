@@ -1,6 +1,8 @@
 // The flight log as the program a pilot starts writes it, and its replay:
-// header texts that try to forge records, the barometric altitude of a
-// FLARM's own sentences, and Flight > Replay flight on the log just written.
+// header texts that try to forge records, flights added to an existing log
+// file, the barometric altitude in every order a receiver sends it, every
+// fix logged in a turnpoint's zone, and Flight > Replay flight on the log
+// just written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,11 +21,11 @@
 #include "app/tests/gui/flown_program.h"
 #include "app/tests/gui/recorded_flights.h"
 #include "resources/ids/main_frame.h"
-#include "services/flight_log.h"
-#include "services/igc_records.h"
+#include "testing/igc_digest_check.h"
 #include "testing/igc_flight.h"
 #include "testing/igc_parser.h"
 #include "testing/pseudo_terminal.h"
+#include "testing/wait_until.h"
 
 namespace {
 
@@ -80,30 +83,19 @@ std::vector<int> SettledFixSeconds(const fs::path& log) {
     return logged;
 }
 
-// The digest an independent reader computes from the file's lines (L, HO
-// and HP lines out unless they are the program's own LXKV, up to the first
-// G) with the seed the second G record gives, against the file's G records.
-void ExpectTheDigestCoversTheFile(const std::vector<std::string>& lines) {
-    const auto g = std::find_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.starts_with('G'); });
-    ASSERT_EQ(lines.end() - g, 2) << "no two G records end the log";
-    const std::string& second = *(g + 1);
-    ASSERT_GE(second.size(), 3U);
-    services::IgcDigest digest;
-    digest.Start(static_cast<std::uint8_t>(((second[1] - 64) << 4) | (second[2] - 65)));
-    for (auto line = lines.begin(); line != g; ++line) {
-        const bool logLine =
-            line->starts_with('L') || line->starts_with("HO") || line->starts_with("HP");
-        if (!logLine || line->starts_with("LXKV")) digest.Fold(*line);
-    }
-    const auto expected = services::IgcSecurityLines(digest);
-    EXPECT_EQ(*g + "\r\n", expected[0]);
-    EXPECT_EQ(second + "\r\n", expected[1]);
+// Every log of the file signed over its own lines, as a reader that knows
+// the digest rule checks them (not with the recorder's digest code); the
+// logs found.
+std::vector<test_support::IgcLogCheck> ExpectEveryLogSigned(const std::string& text) {
+    const std::vector<test_support::IgcLogCheck> logs = test_support::CheckIgcLogs(text);
+    for (const test_support::IgcLogCheck& log : logs)
+        EXPECT_TRUE(log.verified) << "the log from line " << log.firstLine << ": " << log.why;
+    return logs;
 }
 
-// The program flown from a glide of the recorded flight into an IGC log,
-// with further stored settings.
-FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Setting> settings) {
+// The files of a glide of the recorded flight logged into an IGC log, with
+// further stored settings.
+FlightFiles LoggedFlightFiles(std::vector<FlightFiles::Setting> settings) {
     FlightFiles files;
     files.fixes = &GlideFixes();
     files.first = kLoggedFirst;
@@ -114,7 +106,11 @@ FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Sett
     files.waypoints = waypoint;
     files.logSave = app::program_test::LogSave::kIgcFile;
     files.settings = std::move(settings);
-    return FlownProgram(name, std::move(files));
+    return files;
+}
+
+FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Setting> settings) {
+    return FlownProgram(name, LoggedFlightFiles(std::move(settings)));
 }
 
 // A pilot name, glider and competition texts that carry line ends and
@@ -149,11 +145,66 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFPRSPRESSALTSENSOR: " + flattened),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFGTYGLIDERTYPE: LS8 LXKV x"), lines.end());
-    ExpectTheDigestCoversTheFile(lines);
+    EXPECT_EQ(ExpectEveryLogSigned(text).size(), 1U);
     if (!test_support::IgcParserInstalled())
         GTEST_SKIP() << "node or igc-parser missing: the strict reader cannot run";
     const test_support::IgcParserRun strict = test_support::RunIgcParser(flight.IgcLog());
     EXPECT_TRUE(strict.accepted) << strict.output;
+}
+
+// An earlier flight as another recorder left it in the file, signed.
+std::string EarlierFlight() {
+    const std::vector<std::string> lines = {
+        "AXXXABC OTHER RECORDER", "HFDTE010725", "HFPLTPILOT: Someone Else",
+        "B1000004700000N00800000EA0050000500010", "B1000014700010N00800000EA0050100501010"};
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    for (const std::string& g : test_support::igc_digest_check::Expected(lines, 42))
+        text += g + "\r\n";
+    return text;
+}
+
+// The lines of the program's test log that are `line`.
+std::size_t Logged(const app::program_test::Program& program, const std::string& line) {
+    const std::vector<std::string> lines = program.Log();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// A flight added to the end of an existing log file, as the pilot answers
+// the log's question "No" at start-up, and again when the pilot starts a
+// new log in the open file: each flight of the file is signed by its own G
+// records over its own A, H, B and L lines, as a reader checks them one by
+// one, and the earlier flight stays as it was.
+TEST(ProgramLog, EachFlightAddedToAnExistingLogIsSignedOverItsOwnLines) {
+    FlightFiles files = LoggedFlightFiles({});
+    const std::string earlier = EarlierFlight();
+    files.earlierLog = earlier;
+    files.answers = "no,no";
+    FlownProgram flight("appended_log", std::move(files));
+    ASSERT_TRUE(flight.StartAndFlyTo(kLoggedFirst + 30));
+    EXPECT_FALSE(SettledFixSeconds(flight.IgcLog()).empty()) << "no fix logged";
+
+    const std::string save = "save " + flight.IgcLog().string();
+    flight.Send("command " + std::to_string(xrc::main_frame::kStartLog));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return Logged(flight.Running(), save) == 2; }))
+        << flight.LogText();
+    flight.FeedTo(kLoggedFirst + 60);
+    SettledFixSeconds(flight.IgcLog());
+    flight.End();
+
+    const std::string text = app::program_test::ReadText(flight.IgcLog());
+    EXPECT_EQ(text.substr(0, earlier.size()), earlier);
+    const std::vector<test_support::IgcLogCheck> logs = ExpectEveryLogSigned(text);
+    ASSERT_EQ(logs.size(), 3U) << text;
+    EXPECT_GT(logs[1].fixes, 10U);
+    EXPECT_GT(logs[2].fixes, 10U);
+    const std::vector<std::string> boxes = flight.Running().Boxes();
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const std::string& box) {
+                                return box.starts_with("Flight log\tThe file already holds a log");
+                            }),
+              2);
 }
 
 // The capture's sentences as the FLARM sent them, cut before each RMC: one
@@ -169,7 +220,7 @@ std::vector<std::string> CaptureBursts() {
 }
 
 // The barometric altitude (feet) each second ("hhmmss") of the capture
-// has: the PGRMZ that follows the second's GGA.
+// has: the PGRMZ that follows the second's GGA as recorded.
 std::map<std::string, double> CapturePressures() {
     std::ifstream file(kFlarmCapture, std::ios::binary);
     std::map<std::string, double> feet;
@@ -184,49 +235,143 @@ std::map<std::string, double> CapturePressures() {
     return feet;
 }
 
+// Where a receiver sends the barometric PGRMZ in its epoch: as the FLARM
+// of the capture does, after its RMC and GGA; before them; between them.
+enum class PgrmzPlace { kLast, kFirst, kBetween };
+
+// A burst of the capture with its (first) PGRMZ where `place` says.
+std::string WithPgrmz(const std::string& burst, PgrmzPlace place) {
+    const std::size_t at = burst.find("$PGRMZ");
+    if (place == PgrmzPlace::kLast || at == std::string::npos || !burst.starts_with("$GPRMC"))
+        return burst;
+    const std::size_t length = burst.find("\r\n", at) + 2 - at;
+    const std::string pgrmz = burst.substr(at, length);
+    std::string rest = burst;
+    rest.erase(at, length);
+    if (place == PgrmzPlace::kFirst) return pgrmz + rest;
+    return rest.insert(rest.find("\r\n") + 2, pgrmz);  // behind the RMC
+}
+
 // A FLARM's own sentences, as recorded (RMC, GGA, then its barometric PGRMZ
-// each second): every B record carries the barometric altitude of its own
-// second, not the GNSS altitude and not the second before's.
-TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
-    const app::program_test::TempFolder folder("flarm_pressure");
-    test_support::PseudoTerminal receiver;
-    ASSERT_TRUE(receiver.Valid());
-    const fs::path log = folder.Path() / "flight.igc";
-    app::program_test::Program program(
-        folder.Path(), "program",
-        {app::program_test::kProgram, receiver.Path(), {{"KOR_VAN_TEST_SAVE", log.string()}}});
+// each second), and as receivers that send the PGRMZ before the RMC or
+// between the RMC and the GGA: every B record carries the barometric
+// altitude of its own second, not the GNSS altitude, not the second
+// before's and not the second after's.
+TEST(ProgramLog, BRecordsCarryTheBarometricAltitudeOfTheirOwnSecondInEverySentenceOrder) {
+    const std::map<std::string, double> pressures = CapturePressures();
     const std::vector<std::string> bursts = CaptureBursts();
     ASSERT_GT(bursts.size(), 400U);
-    std::size_t next = 0;
-    const auto feed = [&] {
-        if (next < 10) receiver.Send(bursts[next++]);
-    };
-    ASSERT_TRUE(program.WaitFor("save " + log.string(), feed)) << program.Errors();
-    for (; next < bursts.size(); ++next) {
-        receiver.Send(bursts[next]);
-        std::this_thread::sleep_for(10ms);
-    }
-    SettledFixSeconds(log);
-    program.Signal(SIGTERM);
-    ASSERT_EQ(program.Wait(), 0) << program.Errors();
+    for (const PgrmzPlace place : {PgrmzPlace::kLast, PgrmzPlace::kFirst, PgrmzPlace::kBetween}) {
+        SCOPED_TRACE("PGRMZ " + std::string(place == PgrmzPlace::kLast    ? "after the GGA"
+                                            : place == PgrmzPlace::kFirst ? "before the RMC"
+                                                                          : "behind the RMC"));
+        const app::program_test::TempFolder folder("flarm_pressure");
+        test_support::PseudoTerminal receiver;
+        ASSERT_TRUE(receiver.Valid());
+        const fs::path log = folder.Path() / "flight.igc";
+        app::program_test::Program program(
+            folder.Path(), "program",
+            {app::program_test::kProgram, receiver.Path(), {{"KOR_VAN_TEST_SAVE", log.string()}}});
+        std::size_t next = 0;
+        const auto feed = [&] {
+            if (next < 10) receiver.Send(WithPgrmz(bursts[next++], place));
+        };
+        ASSERT_TRUE(program.WaitFor("save " + log.string(), feed)) << program.Errors();
+        for (; next < bursts.size(); ++next) {
+            receiver.Send(WithPgrmz(bursts[next], place));
+            std::this_thread::sleep_for(10ms);
+        }
+        SettledFixSeconds(log);
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(), 0) << program.Errors();
 
-    const std::map<std::string, double> pressures = CapturePressures();
-    int records = 0;
-    int belowGnss = 0;
-    for (const std::string& line : LogLines(app::program_test::ReadText(log))) {
-        if (!line.starts_with('B') || line.size() < 35) continue;
-        // A second the receiver sent no GGA and PGRMZ for keeps the last.
-        const auto feet = pressures.find(line.substr(1, 6));
-        if (feet == pressures.end()) continue;
-        SCOPED_TRACE(line);
-        ++records;
-        const int pressure = std::stoi(line.substr(25, 5));
-        const int gnss = std::stoi(line.substr(30, 5));
-        EXPECT_LT(std::abs(pressure - feet->second / 3.2808), 0.5);
-        belowGnss += gnss - pressure > 50 ? 1 : 0;
+        int records = 0;
+        int belowGnss = 0;
+        int ownSecond = 0;
+        std::string firstOther;  // the first B record without its own second's
+        for (const std::string& line : LogLines(app::program_test::ReadText(log))) {
+            if (!line.starts_with('B') || line.size() < 35) continue;
+            // A second the receiver sent no GGA and PGRMZ for keeps the last.
+            const auto feet = pressures.find(line.substr(1, 6));
+            if (feet == pressures.end()) continue;
+            ++records;
+            const int pressure = std::stoi(line.substr(25, 5));
+            const int gnss = std::stoi(line.substr(30, 5));
+            const bool own = std::abs(pressure - feet->second / 3.2808) < 0.5;
+            ownSecond += own ? 1 : 0;
+            if (!own && firstOther.empty()) firstOther = line;
+            belowGnss += gnss - pressure > 50 ? 1 : 0;
+        }
+        EXPECT_GT(records, 150);
+        EXPECT_EQ(ownSecond, records) << firstOther;
+        EXPECT_EQ(belowGnss, records);  // the FLARM's pressure altitude lies well below
     }
-    EXPECT_GT(records, 150);
-    EXPECT_EQ(belowGnss, records);  // the FLARM's pressure altitude lies well below
+}
+
+// The triangle's first turnpoint, Northbend, as its task file gives it: a
+// 0.5 km cylinder and a 10 km sector of 90 degrees that faces away from
+// the point's two legs (in from Homefield, on to Southgate).
+bool InNorthbendsZone(const test_support::IgcFix& fix) {
+    const auto at = [](double latitude, double longitude) {
+        test_support::IgcFix point;
+        point.latitude = latitude;
+        point.longitude = longitude;
+        return point;
+    };
+    const test_support::IgcFix homefield = at(-36.0005556, 146.3452778);
+    const test_support::IgcFix northbend = at(-35.3333333, 146.2513889);
+    const test_support::IgcFix southgate = at(-36.8063889, 145.9250000);
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    const double in = test_support::CourseDeg(northbend, homefield) * kRadians;
+    const double on = test_support::CourseDeg(northbend, southgate) * kRadians;
+    const double away =
+        std::atan2(std::sin(in) + std::sin(on), std::cos(in) + std::cos(on)) / kRadians + 180.0;
+    const double km = test_support::DistanceM(northbend, fix) / 1000.0;
+    return km < 0.5 || (km < 10.0 && app::program_test::AngleBetween(
+                                         test_support::CourseDeg(northbend, fix), away) < 45.0);
+}
+
+// With "LogInterval" 5, the triangle's task flown round its first
+// turnpoint: every fix is logged while the glider is in the turnpoint's
+// zone (from a fix or a few after it entered, as the navigation tests the
+// zone once the fix is logged), and not on the way in through the box
+// around the zone, which reaches 5 km beyond the zone's edge.
+TEST(ProgramLog, EveryFixIsLoggedInTheTurnpointsZoneAndOnlyThere) {
+    constexpr std::size_t kTaskActivated = 120;
+    constexpr std::size_t kToNorthbend = 700;  // the start far behind
+    constexpr std::size_t kPastNorthbend = 1300;
+    constexpr std::size_t kLag = 10;  // fixes the navigation may be behind the log
+    FlightFiles files = app::program_test::TriangleTaskFiles();
+    files.numbers.push_back({"Options\\Logging", "LogInterval", 5});
+    FlownProgram flight("zone_logging", std::move(files));
+    ASSERT_TRUE(flight.StartAndFlyTo(kTaskActivated));
+    ASSERT_TRUE(flight.ActivateTask());
+    flight.FeedTo(kPastNorthbend, 10ms);
+    SettledFixSeconds(flight.IgcLog());
+    flight.End();
+
+    const std::vector<test_support::IgcFix>& fixes = flight.Fixes();
+    std::map<int, std::size_t> fixAt;  // by second of the day
+    for (std::size_t i = 0; i < fixes.size(); ++i)
+        fixAt.emplace(static_cast<int>(fixes[i].utc % 86400), i);
+    std::vector<std::size_t> logged;
+    for (const std::string& line : LogLines(app::program_test::ReadText(flight.IgcLog()))) {
+        if (!line.starts_with('B')) continue;
+        const auto fix = fixAt.find(ClockSeconds(line.substr(1, 6)));
+        ASSERT_NE(fix, fixAt.end()) << line;
+        logged.push_back(fix->second);
+    }
+    int dense = 0;
+    for (std::size_t k = 1; k < logged.size(); ++k) {
+        const std::size_t i = logged[k];
+        if (i < kToNorthbend || i != logged[k - 1] + 1) continue;
+        ++dense;
+        bool inZone = false;
+        for (std::size_t j = i - kLag; j < i; ++j)
+            inZone = inZone || InNorthbendsZone(fixes[j]);
+        EXPECT_TRUE(inZone) << "fix " << i << " logged densely outside Northbend's zone";
+    }
+    EXPECT_GE(dense, 4) << "the zone was not logged densely";
 }
 
 // Flight > Replay flight, right after a flight logged into the log folder:
