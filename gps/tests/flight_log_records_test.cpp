@@ -268,6 +268,38 @@ TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudesOfItsOwnEpochInEverySentence
     }
 }
 
+// The port opened in the middle of an epoch: the stream begins with the
+// epoch's last sentences. Where they show which side of the position the
+// barometric altitude is on (its GGA of another second than the position
+// next to it), each line still has its own second's.
+TEST_F(FlightLogRecordsTest, AStreamJoinedInsideAnEpochStillGivesEachLineItsOwnBarometricAltitude) {
+    struct Case {
+        const char* order;    // R: RMC, G: GGA, P: PGRMZ
+        std::size_t dropped;  // sentences of the first epoch not received
+    };
+    const Case cases[] = {{"RGP", 1}, {"GPR", 1}, {"GPR", 2}, {"RPG", 1}, {"RPG", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " from its sentence " + std::to_string(c.dropped + 1));
+        StartOver();
+        std::string expected;
+        int positions = 0;
+        for (int second = 1; second <= 9; ++second) {
+            const std::string_view order(c.order);
+            for (std::size_t k = second == 1 ? c.dropped : 0; k < order.size(); ++k) {
+                if (order[k] == 'R') ++positions;
+                Log(order[k] == 'R'   ? EpochRmc(second)
+                    : order[k] == 'G' ? EpochGga(second, EpochAltitude(second))
+                                      : EpochRmz(second));
+            }
+            // The third position is the first logged.
+            if (positions >= 3 && second > 1)
+                expected += EpochLine(second, EpochAltitude(second), EpochPressure(second));
+        }
+        log_->WriteHeldLine();
+        EXPECT_EQ(Content(), expected);
+    }
+}
+
 // Without any GGA the barometric altitude stands in for the GPS altitude,
 // and still that of the line's own epoch.
 TEST_F(FlightLogRecordsTest, ALineOfPositionAndBarometricAltitudeAloneWaitsForItsAltitude) {
