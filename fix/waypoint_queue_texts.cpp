@@ -234,8 +234,7 @@ void RunFinalGlide(const gps::NavSnapshot& published, const glide::GlideContext&
             if (obstacle >= 0.0F && way.Total() < obstacle) flags |= kQueueRecomputeFinalGlide;
         }
     }
-    if (!context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 &&
-        last.macCready[0] >= 0.0F)
+    if (!context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 && last.macCready[0] >= 0.0F)
         return;
     glide::FinalGlideRoute route;
     route.gpsAltitude = published.gpsAltitude;

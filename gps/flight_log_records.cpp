@@ -167,10 +167,11 @@ void AppendTextPosition(LogLine& line, const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
     if (in.utm) {
         const core::UtmPosition& utm = in.utmPosition;
-        line.Append(platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
-                                      Bounded(utm.northing, -1e8, 1e8), utm.zone,
-                                      Bounded(utm.easting, -1e8, 1e8)),
-                    LogLine::kMainLimit);
+        line.Append(
+            platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
+                              Bounded(utm.northing, -1e8, 1e8), utm.zone,
+                              Bounded(utm.easting, -1e8, 1e8)),
+            LogLine::kMainLimit);
         return;
     }
     const double timeOfDay = Bounded(fix.hours + fix.minutes / 60.0 + fix.seconds / 3600.0);

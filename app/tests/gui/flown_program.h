@@ -103,9 +103,7 @@ struct FlightFiles {
 class FlownProgram {
   public:
     FlownProgram(const std::string& name, FlightFiles files)
-        : files_(std::move(files)),
-          folder_(name),
-          control_(folder_.Path() / "control"),
+        : files_(std::move(files)), folder_(name), control_(folder_.Path() / "control"),
           next_(files_.first) {
         const fs::path waypoints = folder_.Path() / "fields.dta";
         const fs::path task = folder_.Path() / "task.tsk";
@@ -140,8 +138,7 @@ class FlownProgram {
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},
             {"KOR_VAN_TEST_CONTROL", control_.string()}};
-        if (files_.logSave == LogSave::kIgcFile)
-            environment["KOR_VAN_TEST_SAVE"] = IgcLog().string();
+        if (files_.logSave == LogSave::kIgcFile) environment["KOR_VAN_TEST_SAVE"] = IgcLog().string();
         if (files_.logSave == LogSave::kDialog) environment["KOR_VAN_TEST_SAVE"] = "dialog";
         if (files_.recordSounds) {
             // Only this sound configuration: what is played goes to a file
@@ -381,12 +378,11 @@ class FlownProgram {
     static void Write(const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
     }
-    void ExpectAnswer(const std::string& command, const std::string& done,
-                      const std::string& good) {
+    void ExpectAnswer(const std::string& command, const std::string& done, const std::string& good) {
         const auto answer = Ask(command, done);
-        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [&good](const std::string& l) {
-            return l.starts_with(good);
-        })) << command;
+        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
+                                [&good](const std::string& l) { return l.starts_with(good); }))
+            << command;
     }
 
     FlightFiles files_;
