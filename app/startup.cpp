@@ -22,6 +22,7 @@
 #include "app/shutdown.h"
 #include "app/test_hooks.h"
 #include "core/settings_values.h"
+#include "core/text_file.h"
 #include "fix/fix_commit.h"
 #include "fix/fix_processing_thread.h"
 #include "fix/position_texts.h"
@@ -56,6 +57,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -120,6 +122,18 @@ bool TakeInstanceGuard(ProgramState& state) {
     return true;
 }
 
+// The documents folder. A user-dirs.dirs that is there but cannot be read
+// (a pipe or a device under its name among the reasons) is named once; the
+// folder is then found without it.
+std::wstring DocumentsFolderAtStart(const services::StringTable& strings) {
+    const platform::DocumentsFolderFound documents = platform::LocateDocumentsFolder();
+    if (documents.error) {
+        platform::ShowMessageBox(core::FileErrorBox(platform::FromUtf8(documents.userDirs.string()),
+                                                    documents.error.value()));
+    }
+    return services::FindDocumentsFolder(strings, documents.folder);
+}
+
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library.
 void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& strings,
@@ -139,7 +153,7 @@ void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& s
     });
     glide::InitDisplayTexts(texts, settings.core.units.Get(), strings);
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
-    settings.core.documentsFolder.Set(services::FindDocumentsFolder(strings));
+    settings.core.documentsFolder.Set(DocumentsFolderAtStart(strings));
     mapTables =
         map::MakeMapDrawingTables(platform::gui::BundleImage, settings.core.documentsFolder.Get());
     BindFlarmLibrary(flarm, port, strings);

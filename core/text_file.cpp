@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -244,6 +245,23 @@ bool TextFile::EndsInsideCharacter() const {
     if (!IsUtf16(encoding_)) return false;
     const auto length = GetLength();
     return length && *length > dataStart_ && (*length - dataStart_) % 2 != 0;
+}
+
+bool TextFile::EndsInsideLine() const {
+    const auto length = GetLength();
+    if (!length || *length <= dataStart_) return false;
+    const bool wide = IsUtf16(encoding_);
+    const std::uint64_t unit = wide ? 2 : 1;
+    const std::uint64_t end = *length - (wide ? (*length - dataStart_) % 2 : 0);
+    if (end < dataStart_ + unit) return false;
+    std::array<unsigned char, 2> last{};
+    std::size_t got = 0;
+    if (!ReadAt(end - unit, last.data(), unit, got) || got != unit) return false;
+    if (!wide) return last[0] != '\n';
+    const bool bigEndian = encoding_ == TextEncoding::kUtf16Be;
+    const unsigned char low = bigEndian ? last[1] : last[0];
+    const unsigned char high = bigEndian ? last[0] : last[1];
+    return !(low == '\n' && high == 0);
 }
 
 void TextFile::DropBuffer() {

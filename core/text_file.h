@@ -175,6 +175,12 @@ class TextFile {
     // never handed out, so a reader that took everything else can say so.
     bool EndsInsideCharacter() const;
 
+    // Whether the file's last line has no line end: the data behind its mark
+    // does not end with a line feed (a byte left over from a cut character
+    // aside, which EndsInsideCharacter tells). A reader whose last data line
+    // reached the end of such a file may have read a record cut short.
+    bool EndsInsideLine() const;
+
     // The next character; 0 at the end.
     wchar_t ReadCharacter();
 

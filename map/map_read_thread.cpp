@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/thread_priority.h"
 #include "platform/utf.h"
+#include "resources/ids/strings_files.h"
 #include "resources/ids/strings_map.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/message_services.h"
@@ -17,11 +18,12 @@
 namespace map {
 namespace {
 
+using ids::kIdsEndsInsideRecord;
+using ids::kIdsErrorCaption;
 using ids::kIdsMapCaption;
+using ids::kIdsMapLinesLeftOut;
 using ids::kIdsMapReadFailed;
 using ids::kIdsMapTooNew;
-using ids::kIdsMapLinesLeftOut;
-using ids::kIdsErrorCaption;
 
 std::function<mapdata::MapReadContext::Clock::time_point()> ClockOf(const MapReadHooks& hooks) {
     if (hooks.clock) return hooks.clock;
@@ -48,11 +50,14 @@ void ShowMapReadError(const services::StringTable& strings, mapdata::MapReadErro
 }
 
 void ShowMapLinesLeftOut(const services::StringTable& strings, const std::filesystem::path& file,
-                         std::size_t lines) {
-    if (lines == 0) return;
-    const std::wstring text = platform::FromUtf8(file.string()) + L"\n\n" +
-                              platform::FormatC(L"%llu ", static_cast<unsigned long long>(lines)) +
-                              strings.Text(kIdsMapLinesLeftOut);
+                         const MapLinesLeftOut& left) {
+    if (left.lines == 0 && !left.endsInsideRecord) return;
+    std::wstring text = platform::FromUtf8(file.string());
+    if (left.lines > 0) {
+        text += L"\n\n" + platform::FormatC(L"%llu ", static_cast<unsigned long long>(left.lines)) +
+                strings.Text(kIdsMapLinesLeftOut);
+    }
+    if (left.endsInsideRecord) text += L"\n\n" + strings.Text(kIdsEndsInsideRecord);
     platform::ShowMessageBox(
         nullptr, text, strings.Text(kIdsMapCaption),
         platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
@@ -136,11 +141,15 @@ void MapReadThread::Stop() {
 
 // Once per file read to its end; the counts start again for the next file.
 void MapReadThread::ReportLinesLeftOut(Context& context, const std::filesystem::path& file) {
-    const std::size_t lines = context.linesNotRecords + context.longLinesSkipped;
+    const MapLinesLeftOut left{context.linesNotRecords + context.longLinesSkipped,
+                               context.endsInsideRecord};
     context.linesNotRecords = 0;
     context.longLinesSkipped = 0;
-    if (lines > 0 && !context.StopRequested() && hooks_.reportLinesLeftOut)
-        hooks_.reportLinesLeftOut(file, lines);
+    context.endsInsideRecord = false;
+    if ((left.lines > 0 || left.endsInsideRecord) && !context.StopRequested() &&
+        hooks_.reportLinesLeftOut) {
+        hooks_.reportLinesLeftOut(file, left);
+    }
 }
 
 int MapReadThread::Run(Context& context, const MapReadJob& job) {

@@ -21,6 +21,14 @@
 
 namespace map {
 
+// What a map file's read left out: data lines that are no map records or
+// too long, and whether the file ended inside a record (the last line
+// without its line end, or a note line missing).
+struct MapLinesLeftOut {
+    std::size_t lines = 0;
+    bool endsInsideRecord = false;
+};
+
 struct MapReadHooks {
     // lParam 1: progress; 0: the read ended (not after a stop).
     std::function<void(int lParam)> post;
@@ -30,10 +38,11 @@ struct MapReadHooks {
     std::function<void(mapdata::MapReadError)> reportError;
     // The clock that paces the progress posts; empty: the steady clock.
     std::function<mapdata::MapReadContext::Clock::time_point()> clock;
-    // Lines of a map file that were left out (no map records, or too long),
-    // once per file read to its end; called on the read thread. The window
-    // passes ShowMapLinesLeftOut with its strings.
-    std::function<void(const std::filesystem::path& file, std::size_t lines)> reportLinesLeftOut;
+    // What of a map file could not be read whole, once per file read to its
+    // end; called on the read thread. The window passes ShowMapLinesLeftOut
+    // with its strings.
+    std::function<void(const std::filesystem::path& file, const MapLinesLeftOut& left)>
+        reportLinesLeftOut;
 };
 
 // Tells the pilot why the map could not be read: out of memory or a damaged
@@ -43,11 +52,12 @@ struct MapReadHooks {
 // come from `strings`.
 void ShowMapReadError(const services::StringTable& strings, mapdata::MapReadError error);
 
-// Tells the pilot how many lines of the map file were left out (caption
-// 2538, text 2553); nothing when none was. As ShowMapReadError, it does not
-// wait for the box.
+// Tells the pilot, in one box naming the file (caption 2538), how many lines
+// of the map file were left out (text 2553) and that it ended inside a record
+// (text 4186); nothing when neither. As ShowMapReadError, it does not wait
+// for the box.
 void ShowMapLinesLeftOut(const services::StringTable& strings, const std::filesystem::path& file,
-                         std::size_t lines);
+                         const MapLinesLeftOut& left);
 
 struct MapReadJob {
     mapdata::CMapFile* mapFile = nullptr;  // the main map, its header read

@@ -24,6 +24,7 @@
 #include <wx/window.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -331,6 +332,7 @@ class CGPSmapView : public wxWindow {
     void OnFixCommitted();
     // The default map around the aircraft, after the first fix.
     bool OpenDefaultMap();
+    void TellDefaultMapRefused(const std::filesystem::path& place, int error);
     void OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam);
     void OnAlarmHold(std::uintptr_t wParam);
     // A row of the goto list: that object becomes the destination.
@@ -456,6 +458,8 @@ class CGPSmapView : public wxWindow {
     MapViewSettings settings_;
     std::atomic<bool> mapReadDone_{true};
     bool mapLoaded_ = false;  // a map read was started
+    // Places of the default map already named as unreadable.
+    std::vector<std::filesystem::path> defaultMapsRefused_;
     int timerId_ = 0;         // 0: no timer
     int timerIntervalMs_ = 400;
     int layoutClass_ = 0;  // the frame's screen-layout class, 0..2 (LayChildren)

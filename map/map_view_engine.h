@@ -55,8 +55,8 @@ struct CGPSmapView::Engine {
                          },
                          {},
                          [strings = view.strings_](const std::filesystem::path& file,
-                                                   std::size_t lines) {
-                             ShowMapLinesLeftOut(strings, file, lines);
+                                                   const MapLinesLeftOut& left) {
+                             ShowMapLinesLeftOut(strings, file, left);
                          }}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "core/settings_values.h"
@@ -243,30 +242,14 @@ void CGPSmapView::OnFixCommitted() {
     MapChanged();
 }
 
-namespace {
-
-// A default map holds records when anything but blank lines follows its
-// one-line header (the points dropped in an earlier flight).
-bool HoldsRecordsAfterHeader(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    int lines = 0;
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") != std::string::npos) ++lines;
-        if (lines > 1) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool CGPSmapView::OpenDefaultMap() {
     if (!controller_.HaveFix()) return false;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     for (const auto& place : DefaultMapPlaces(coreSettings_.documentsFolder.Get(), current)) {
         std::filesystem::create_directories(place.parent_path(), error);
-        const KeepResult kept = KeepEarlierDefaultMap(place, HoldsRecordsAfterHeader);
+        const KeepResult kept = KeepEarlierDefaultMap(place, ProbeDefaultMap);
+        if (kept.error != 0) TellDefaultMapRefused(place, kept.error);
         if (!kept.ok) continue;
         std::filesystem::remove(place, error);  // an empty one is made anew here
         if (LoadMapFile(place.wstring(), 0) == 1) {

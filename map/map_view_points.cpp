@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/settings_values.h"
+#include "core/text_file.h"
 #include "core/waypoint_attachments.h"
 #include "fix/first_fix.h"
 #include "gps/nav_fix.h"
@@ -79,6 +80,18 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     mapReadDone_ = false;
     mapLoaded_ = true;
     return 1;
+}
+
+// A file under the default map's name that cannot be read (a pipe or a
+// device among the reasons) is left as it is and named once; the next place
+// is tried.
+void CGPSmapView::TellDefaultMapRefused(const std::filesystem::path& place, int error) {
+    if (std::find(defaultMapsRefused_.begin(), defaultMapsRefused_.end(), place) !=
+        defaultMapsRefused_.end()) {
+        return;
+    }
+    defaultMapsRefused_.push_back(place);
+    platform::ShowMessageBox(core::FileErrorBox(place.wstring(), error), wxGetTopLevelParent(this));
 }
 
 std::optional<std::wstring> CGPSmapView::ChooseMapFileName() {

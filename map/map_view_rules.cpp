@@ -1,11 +1,14 @@
 #include "map/map_view_rules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 
 namespace map {
 
@@ -55,10 +58,35 @@ std::filesystem::path KeptMapName(const std::filesystem::path& path) {
     }
 }
 
-KeepResult KeepEarlierDefaultMap(const std::filesystem::path& path,
-                                 const std::function<bool(const std::filesystem::path&)>& holdsRecords) {
+DefaultMapContent ProbeDefaultMap(const std::filesystem::path& path) {
+    const platform::UniqueStream file = platform::OpenRegularStream(path);
+    if (!file) return {.holdsRecords = false, .error = errno};
+    int lines = 0;
+    bool lineHasText = false;
+    char piece[4096];
+    while (const std::size_t got = std::fread(piece, 1, sizeof piece, file.get())) {
+        for (std::size_t i = 0; i < got; ++i) {
+            const char c = piece[i];
+            if (c == '\n') {
+                lineHasText = false;
+            } else if (!lineHasText && c != ' ' && c != '\t' && c != '\r') {
+                lineHasText = true;
+                if (++lines > 1) return {.holdsRecords = true, .error = 0};
+            }
+        }
+    }
+    if (std::ferror(file.get())) return {.holdsRecords = false, .error = EIO};
+    return {};
+}
+
+KeepResult KeepEarlierDefaultMap(
+    const std::filesystem::path& path,
+    const std::function<DefaultMapContent(const std::filesystem::path&)>& probe) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || !holdsRecords(path)) return {};
+    if (!std::filesystem::exists(path, error)) return {};
+    const DefaultMapContent content = probe(path);
+    if (content.error != 0) return {.ok = false, .keptAs = std::nullopt, .error = content.error};
+    if (!content.holdsRecords) return {};
     std::filesystem::path kept = KeptMapName(path);
     if (kept.empty()) return {.ok = false, .keptAs = std::nullopt};
     std::filesystem::rename(path, kept, error);

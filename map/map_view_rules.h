@@ -46,16 +46,32 @@ std::vector<std::filesystem::path> DefaultMapPlaces(const std::filesystem::path&
 // A name beside `path` that no file has yet: "!!!def##-1.map", "-2", ...
 std::filesystem::path KeptMapName(const std::filesystem::path& path);
 
+// What lies under the default map's name: a map holding records after its
+// header line (the dropped waypoints of an earlier flight) or not; `error`
+// (errno-style; platform::kNotRegularFile for a device or a pipe) when it
+// cannot be read.
+struct DefaultMapContent {
+    bool holdsRecords = false;
+    int error = 0;
+};
+// Reads the file up to its second non-blank line, in pieces, through the
+// guarded open: a device or a pipe under the name is refused, never read or
+// waited for.
+DefaultMapContent ProbeDefaultMap(const std::filesystem::path& path);
+
 // Makes `path` free for a new default map: an existing map holding any
-// record after its header (the dropped waypoints of an earlier flight) is
-// renamed to KeptMapName; an empty one stays to be replaced. The kept name,
-// or nothing when none was needed; an error when the rename failed.
+// record after its header is renamed to KeptMapName; an empty one stays to be
+// replaced. The kept name, or nothing when none was needed; not ok when the
+// rename failed or the file cannot be read (`error` says why: the file is
+// then left as it is, for the pilot to be told).
 struct KeepResult {
     bool ok = true;
     std::optional<std::filesystem::path> keptAs;
+    int error = 0;
 };
-KeepResult KeepEarlierDefaultMap(const std::filesystem::path& path,
-                                 const std::function<bool(const std::filesystem::path&)>& holdsRecords);
+KeepResult KeepEarlierDefaultMap(
+    const std::filesystem::path& path,
+    const std::function<DefaultMapContent(const std::filesystem::path&)>& probe);
 
 // --- The OLC feed: every fix while circling; otherwise at most one every
 // 300,000 ms, and only after a first hand-over.

@@ -85,6 +85,10 @@ class MapReadContext {
     // Data lines that are no map record (a line cut short, bytes that are
     // not text), left out.
     std::size_t linesNotRecords = 0;
+    // A text map (or one of its includes) ended inside a record: its last
+    // data line had no line end, or a zone's note line was missing. The file
+    // may have been cut there; the record was read as it stands.
+    bool endsInsideRecord = false;
 
     ElementList& Target(TargetList target);
     // Appends an element (never null) to a target and counts it.

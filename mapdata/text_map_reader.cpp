@@ -236,12 +236,20 @@ class TextMapReader {
     std::wstring pendingName_;
     std::wstring pendingNote_;
     bool ended_ = false;  // a note line was missing at the end of the file
+    std::uint64_t lastLineEnd_ = 0;  // where the last data line (with its note) ended
 };
 
 bool TextMapReader::Read() {
     if (file_.IsBinary()) return ReadBinaryMap(context_, file_);
     const bool done = ReadLines();
     context_.longLinesSkipped += file_.LongLinesSkipped();
+    // The last record ran into the end of a file without a line end: the
+    // file may have been cut inside it.
+    const auto length = file_.GetLength();
+    if (done && !context_.StopRequested() && length && lastLineEnd_ >= *length &&
+        file_.EndsInsideLine()) {
+        context_.endsInsideRecord = true;
+    }
     return done;
 }
 
@@ -257,6 +265,7 @@ bool TextMapReader::ReadLines() {
             std::wstring line(*read);
             FoldFullWidthText(line);
             Line(line);
+            lastLineEnd_ = file_.GetPosition();
             if (context_.error != MapReadError::kNone) return false;
             context_.AfterElements();
         }
@@ -615,6 +624,7 @@ void TextMapReader::ZoneLimits(wstring_view text) {
         const auto note = NextRawLine();
         if (!note) {
             ended_ = true;
+            context_.endsInsideRecord = true;
             return;
         }
         // Zone notes break lines at '\' as symbol notes do.
@@ -722,6 +732,7 @@ void TextMapReader::Symbol(const core::WaypointRecord& at, std::int32_t code, ws
         const auto line = NextRawLine();
         if (!line) {
             ended_ = true;
+            context_.endsInsideRecord = true;
             return;
         }
         note = WithLineBreaks(*line);

@@ -87,6 +87,7 @@ bool CWaypointFile::AttachWaypoints(int fd) {
 void CWaypointFile::ProbeHeader() {
     altitudesInMetres_ = false;
     linesNotRecords_ = 0;
+    endsInsideRecord_ = false;
     SetPosition(DataStart());
     ClearEndOfFile();
     const auto first = ReadLine(L'\n', 0);
@@ -123,6 +124,8 @@ CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
         if (parsed.attachmentsFollow) ReadAttachments(record);
         if (!record.altitudeKnown) TakeWaypointElevation(terrain_, record);
         position = GetPosition();
+        if (const auto length = GetLength(); length && position >= *length && EndsInsideLine())
+            endsInsideRecord_ = true;
         return kRead;
     }
     return kEnd;
@@ -143,6 +146,7 @@ void CWaypointFile::ReadAttachments(core::WaypointRecord& record) {
 
     std::uint64_t next = GetPosition();
     bool have = readWholeLine();
+    if (!have) endsInsideRecord_ = true;  // the comment line it announces is missing
     if (have && !IsAttachmentLine(comment_)) {
         record.attachments.commentLineOffset = next;
         record.attachments.comment = CommentText(comment_);

@@ -69,8 +69,15 @@ class CWaypointFile : public core::TextFile {
                             std::uint64_t& lineStart, core::MapExtension* extension = nullptr);
 
     // The data lines (neither blank nor comments) that ReadWaypoint passed
-    // over because they are no records, since the file was opened.
+    // over because they are no records (a line cut short, damaged, or a
+    // position out of range), since the file was opened.
     std::size_t LinesNotRecords() const { return linesNotRecords_; }
+
+    // Whether a record read ran into the end of the file: its line (or its
+    // comment or attachment line) has no line end, or the comment line its
+    // '\' prefix announces is missing. The file may have been cut there; the
+    // record was read as far as it goes.
+    bool EndsInsideRecord() const { return endsInsideRecord_; }
 
     // Appends the record at the end of the file: after a line end when the
     // last line has none, and after an empty comment line when the last line
@@ -98,6 +105,7 @@ class CWaypointFile : public core::TextFile {
 
     bool altitudesInMetres_ = false;
     std::size_t linesNotRecords_ = 0;
+    bool endsInsideRecord_ = false;
     const core::SharedText* attachmentFolder_;
     const core::SharedValue<core::PositionSettings>* position_;
     const core::ElevationModelSlot* terrain_;

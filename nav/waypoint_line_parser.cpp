@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "core/angles.h"
@@ -144,8 +145,20 @@ double CombineDegrees(double degrees, double minutes, double seconds, bool minus
     return degrees >= 0.0 ? degrees + fraction : degrees - fraction;
 }
 
+// Minutes and seconds run to 60 (a writer that rounds may reach it); more is
+// a damaged record, not a position.
+bool MinutesInRange(double minutes, double seconds) {
+    return std::fabs(minutes) <= 60.0 && std::fabs(seconds) <= 60.0;
+}
+
+// A position on the earth: latitude within 90 degrees either way, longitude
+// within 180; anything else (or not finite) is refused.
 bool SetPosition(core::WaypointRecord& record, double latitude, double lonWest) {
-    if (!std::isfinite(latitude) || !std::isfinite(lonWest)) return false;
+    constexpr double kSlack = 1e-12;  // radians: 90 and 180 degrees exactly stay in
+    if (!(std::fabs(latitude) <= std::numbers::pi / 2 + kSlack) ||
+        !(std::fabs(lonWest) <= std::numbers::pi + kSlack)) {
+        return false;
+    }
     record.latitude = latitude;
     record.longitude = lonWest;
     record.ComputeUnitVector();
@@ -317,6 +330,7 @@ std::optional<WaypointLine> WaypointLineParser::ParseDecimal(
         placed = position && SetPosition(record, position->latitude, position->lonWest);
     } else {
         placed =
+            MinutesInRange(v[1], v[2]) && MinutesInRange(v[4], v[5]) &&
             SetPosition(record, CombineDegrees(v[0], v[1], v[2], latitudeMinus) * kRadiansPerDegree,
                         CombineDegrees(v[3], v[4], v[5], longitudeMinus) * kRadiansPerDegree);
     }
@@ -374,7 +388,7 @@ WaypointLine WaypointLineParser::ParseTab(std::wstring_view line, bool altitudes
         scan.Number(ignored) && scan.Skip() && scan.Number(ignored) && scan.Skip() &&
         scan.Char(longitudeLetter) && scan.Skip() && scan.Number(v[3], &minus[3]) && scan.Skip() &&
         scan.Number(v[4]) && scan.Skip() && scan.Number(v[5]);
-    if (!complete) return {};
+    if (!complete || !MinutesInRange(v[1], v[2]) || !MinutesInRange(v[4], v[5])) return {};
 
     double latitude = CombineDegrees(v[0], v[1], v[2], minus[0]);
     double longitude = CombineDegrees(v[3], v[4], v[5], minus[3]);
@@ -417,10 +431,12 @@ WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line,
             if (scan.Number(position.value) && scan.Char(position.letter)) return position;
         }
     };
-    // DDMM.mm (or DDDMM.mm) to degrees.
+    // DDMM.mm (or DDDMM.mm) to degrees; NaN for minutes beyond 60.
     const auto degrees = [](double value) {
         const double whole = std::floor(value / 100.0);
-        return whole + (value - 100.0 * whole) / 60.0;
+        const double minutes = value - 100.0 * whole;
+        return MinutesInRange(minutes, 0.0) ? whole + minutes / 60.0
+                                            : std::numeric_limits<double>::quiet_NaN();
     };
 
     const auto latitude = nextPosition();

@@ -89,8 +89,13 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
     // An empty file is a new one; one whose lines are all refused is not a
     // waypoint file, and the pilot would otherwise fly without waypoints
     // unawares.
-    if (records == 0 && file.LinesNotRecords() > 0)
+    if (records == 0 && file.LinesNotRecords() > 0) {
         loaded.reports.push_back(services::NoRecordsBox(strings, file.GetFullPath()));
+    } else if (auto left = services::WaypointLinesLeftOutBox(
+                   strings, file.GetFullPath(), file.LinesNotRecords(), file.EndsInsideRecord())) {
+        // Some records were read: the pilot learns which part was not.
+        loaded.reports.push_back(std::move(*left));
+    }
     auto list = builder.Finish();
     if (!list) return LoadResult::kListInsertFailed;
     loaded.list = std::move(*list);

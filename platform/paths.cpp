@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -57,13 +58,18 @@ std::optional<fs::path> ParseUserDirValue(std::string_view text, const fs::path&
     return std::nullopt;
 }
 
-// XDG_DOCUMENTS_DIR as the file sets it (the last assignment counts).
-std::optional<fs::path> UserDocumentsDir(const fs::path& home) {
-    std::ifstream file(ConfigFolder() / "user-dirs.dirs");
+// user-dirs.dirs holds a few lines; anything larger is no such file.
+constexpr std::size_t kMaxUserDirsBytes = 1 << 16;
+
+// XDG_DOCUMENTS_DIR as the text of user-dirs.dirs sets it (the last
+// assignment counts).
+std::optional<fs::path> UserDocumentsDir(std::string_view text, const fs::path& home) {
     constexpr std::string_view kName = "XDG_DOCUMENTS_DIR";
     std::optional<fs::path> found;
-    for (std::string line; std::getline(file, line);) {
-        std::string_view rest = line;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view rest = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
         rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
         if (!rest.starts_with(kName)) continue;
         rest.remove_prefix(kName.size());
@@ -107,15 +113,34 @@ fs::path ConfigFolder() {
     return (home.empty() ? fs::path("/") : home) / ".config";
 }
 
-fs::path DocumentsFolder() {
+DocumentsFolderFound LocateDocumentsFolder() {
+    DocumentsFolderFound found;
+    found.userDirs = ConfigFolder() / "user-dirs.dirs";
     const fs::path home = HomeFolder();
-    if (auto configured = UserDocumentsDir(home)) return *configured;
+    std::string text;
+    found.error = ReadWholeFile(found.userDirs, text, kMaxUserDirsBytes);
+    if (found.error == std::errc::no_such_file_or_directory ||
+        found.error == std::errc::not_a_directory) {
+        found.error.clear();  // no such file: nothing to tell
+    }
+    if (!found.error) {
+        if (auto configured = UserDocumentsDir(text, home)) {
+            found.folder = std::move(*configured);
+            return found;
+        }
+    }
     std::error_code error;
     if (fs::path documents = home / "Documents";
         !home.empty() && fs::is_directory(documents, error)) {
-        return documents;
+        found.folder = std::move(documents);
+    } else {
+        found.folder = home;
     }
-    return home;
+    return found;
+}
+
+fs::path DocumentsFolder() {
+    return LocateDocumentsFolder().folder;
 }
 
 std::string NormalisePath(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -19,6 +20,17 @@ std::filesystem::path ExecutableFolder();
 // XDG_DOCUMENTS_DIR from $XDG_CONFIG_HOME/user-dirs.dirs ($HOME/.config when
 // unset), else $HOME/Documents when that folder exists, else $HOME.
 std::filesystem::path DocumentsFolder();
+
+// DocumentsFolder, and why user-dirs.dirs was not taken when it is there but
+// cannot be read: a device, a pipe or a folder under its name (never waited
+// for), no permission, or a size no such file has. The folder is then found
+// as if the file were missing. A missing file is no problem.
+struct DocumentsFolderFound {
+    std::filesystem::path folder;
+    std::filesystem::path userDirs;  // the file looked at
+    std::error_code error;           // why it was not read; none when read or missing
+};
+DocumentsFolderFound LocateDocumentsFolder();
 
 // The home folder: $HOME, else the password database's entry; empty when
 // neither gives one.

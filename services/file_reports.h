@@ -25,6 +25,13 @@ namespace services {
 [[nodiscard]] platform::MessageBoxRequest NoRecordsBox(const StringTable& strings,
                                                        std::wstring_view file);
 
+// "Waypoint file" box naming a file read only in part: `count` data lines
+// that are no waypoint record (cut short, damaged, a position out of range)
+// were left out, and the file ends inside its last record
+// (CWaypointFile::EndsInsideRecord). One box for both; nothing when neither.
+[[nodiscard]] std::optional<platform::MessageBoxRequest> WaypointLinesLeftOutBox(
+    const StringTable& strings, std::wstring_view file, std::size_t count, bool endsInsideRecord);
+
 // "File cut short" box naming a file that ends inside a character
 // (TextFile::EndsInsideCharacter): all before it was read.
 [[nodiscard]] platform::MessageBoxRequest CutShortBox(const StringTable& strings,

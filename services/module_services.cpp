@@ -37,9 +37,9 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName) {
     return platform::DynamicLibrary::OpenBesideExecutable(platform::ToUtf8(fileName));
 }
 
-std::wstring FindDocumentsFolder(const StringTable& strings) {
-    if (const auto documents = platform::DocumentsFolder(); !documents.empty())
-        return WithTrailingSlash(platform::FromUtf8(documents.string()));
+std::wstring FindDocumentsFolder(const StringTable& strings,
+                                 const std::filesystem::path& documents) {
+    if (!documents.empty()) return WithTrailingSlash(platform::FromUtf8(documents.string()));
     // An empty text would turn every document name into a name relative to
     // the working folder: keep the built-in folder instead.
     if (const std::wstring fromTable = strings.Text(kIdsDocumentsFolder); !fromTable.empty()) {

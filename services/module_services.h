@@ -2,11 +2,13 @@
 // The program's folder and the libraries loaded from beside it, the user's
 // documents folder, and the version texts of the program and its libraries.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/dynamic_library.h"
+#include "platform/paths.h"
 #include "services/string_table.h"
 
 namespace services {
@@ -23,9 +25,12 @@ std::wstring GetExeFolder();
 platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName);
 
 // The folder where the program keeps the user's files, ending in '/': the
-// user's documents folder when the system names one, else string resource
-// 2511 when `strings` has it, else core::kBuiltInDocumentsFolder.
-std::wstring FindDocumentsFolder(const StringTable& strings);
+// user's documents folder `documents` when the system names one (not
+// empty), else string resource 2511 when `strings` has it, else
+// core::kBuiltInDocumentsFolder.
+std::wstring FindDocumentsFolder(
+    const StringTable& strings,
+    const std::filesystem::path& documents = platform::DocumentsFolder());
 
 // The version the library reports; nothing when it reports none.
 std::optional<platform::ModuleVersion> GetModuleFileVersion(const platform::DynamicLibrary& module);

@@ -567,6 +567,34 @@ TEST_F(TextFileTest, AUtf16FileOfAnOddLengthEndsInsideACharacter) {
     }
 }
 
+TEST_F(TextFileTest, AFileWhoseLastLineHasNoLineEndEndsInsideALine) {
+    for (const Variant& v : Variants()) {
+        SCOPED_TRACE(v.name);
+        const bool wide =
+            v.encoding == TextEncoding::kUtf16Le || v.encoding == TextEncoding::kUtf16Be;
+        const std::string lineFeed = !wide ? "\n"
+                                     : v.encoding == TextEncoding::kUtf16Le
+                                         ? std::string("\n\0", 2)
+                                         : std::string("\0\n", 2);
+        struct Case {
+            std::string bytes;
+            bool inside;
+        };
+        const Case cases[] = {
+            {v.bytes, true},                          // "last line ß"
+            {v.bytes + lineFeed, false},              // ended
+            {v.bytes + lineFeed.substr(0, 1), wide},  // half a line feed
+            {v.bytes.substr(0, v.dataStart), false},  // no data
+        };
+        for (const Case& c : cases) {
+            TextFile file;
+            ASSERT_TRUE(file.Open(Put(c.bytes), OpenMode::kRead));
+            if (c.bytes.size() > v.dataStart) file.SetEncoding(v.encoding);
+            EXPECT_EQ(file.EndsInsideLine(), c.inside) << c.bytes.size();
+        }
+    }
+}
+
 TEST_F(TextFileTest, ReplaceKeepsTheOldFileUntilCloseCommits) {
     Put("old content\r\n");
     ::chmod((dir_ / "f.txt").c_str(), 0640);

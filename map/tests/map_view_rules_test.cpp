@@ -1,10 +1,13 @@
 #include "map/map_view_rules.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "mapdata/map_circle_element.h"
+#include "platform/regular_file.h"
 #include "testing/comma_locale.h"
 #include "testing/scratch_folder.h"
 
@@ -45,9 +48,9 @@ TEST(DefaultMap, ThreePlacesAndTheEarlierMapIsKeptUnderAFreeName) {
     EXPECT_EQ(places[2], dir / "cwd" / "!!!def##.map");
 
     const auto map = dir / "!!!def##.map";
-    const auto holds = [](const std::filesystem::path& p) { return std::filesystem::file_size(p) > 6; };
+    const auto holds = ProbeDefaultMap;
     EXPECT_FALSE(KeepEarlierDefaultMap(map, holds).keptAs);  // none yet
-    dir.Write("!!!def##.map", "header");
+    dir.Write("!!!def##.map", "header\r\n  \r\n");
     KeepResult kept = KeepEarlierDefaultMap(map, holds);  // empty: replaced later
     EXPECT_TRUE(kept.ok);
     EXPECT_FALSE(kept.keptAs);
@@ -63,6 +66,36 @@ TEST(DefaultMap, ThreePlacesAndTheEarlierMapIsKeptUnderAFreeName) {
     std::string text;
     std::getline(older, text);
     EXPECT_EQ(text, "an older flight");
+}
+
+TEST(DefaultMap, AFileThatCannotBeReadUnderItsNameIsLeftAsItIsWithTheReason) {
+    const test_support::ScratchFolder dir("defmap_refused");
+    const auto map = dir / "!!!def##.map";
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        int error;
+    };
+    const Case cases[] = {
+        {"pipe without a writer",
+         [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         platform::kNotRegularFile},
+        {"endless device",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         platform::kNotRegularFile},
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(map);
+        const KeepResult kept = KeepEarlierDefaultMap(map, ProbeDefaultMap);
+        EXPECT_FALSE(kept.ok);
+        EXPECT_EQ(kept.error, c.error);
+        EXPECT_FALSE(kept.keptAs);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(map)));
+        std::filesystem::remove(map);
+    }
 }
 
 TEST(OlcFeed, EveryFixWhileCirclingOtherwiseEveryFiveMinutesAfterAFirst) {

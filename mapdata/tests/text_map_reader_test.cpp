@@ -361,5 +361,34 @@ TEST(TextMapReaderTest, LinesThatAreNoRecordsAreCountedAndLeftOut) {
     }
 }
 
+// A map cut anywhere inside a record is told: the cut line is left out
+// (counted), or it was read as far as it goes and the read says it ended
+// inside a record. A cut between two lines, and the whole map, say nothing.
+TEST(TextMapReaderTest, EveryCutInsideARecordIsToldAndACutBetweenLinesIsNot) {
+    const std::string header = kReaderHeader;
+    const std::string records =
+        "51,30,0,-4,30,0,-2,14\r\n"
+        "51,31,0,-4,31,0,-1,3\r\n"
+        "51,36,0,-4,37,0,-5,Hello\r\n"
+        "51,36,0,-4,37,0,-7,;3500,0MH0,-1\\\r\n"
+        " zone note\r\n"
+        "51,36,0,-4,37,0,12,\\Tower,1,2\r\n"
+        " symbol note\r\n"
+        "51,31,0,-4,31,0,-11\r\n";
+    test_support::ScratchFolder folder("textmap_cut");
+    for (std::size_t cut = 0; cut <= records.size(); ++cut) {
+        SCOPED_TRACE(records.substr(0, cut));
+        MapReadContext context;
+        ASSERT_TRUE(ReadMap(folder.Write("cut.map", header + records.substr(0, cut)), context));
+        const bool told = context.linesNotRecords > 0 || context.endsInsideRecord;
+        const bool betweenLines = cut == 0 || records[cut - 1] == '\n';
+        // A note line belongs to the record before it.
+        const std::size_t zoneNote = records.find(" zone note");
+        const std::size_t symbolNote = records.find(" symbol note");
+        const bool noteMissing = cut == zoneNote || cut == symbolNote;
+        EXPECT_EQ(told, !betweenLines || noteMissing);
+    }
+}
+
 }  // namespace
 }  // namespace mapdata

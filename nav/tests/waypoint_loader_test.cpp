@@ -21,6 +21,8 @@
 #include "nav/waypoint_store.h"
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
+#include "platform/utf.h"
+#include "resources/ids/strings_files.h"
 
 namespace nav {
 namespace {
@@ -86,7 +88,11 @@ class WaypointLoaderTest : public ::testing::Test {
     int files_ = 0;
     const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
-    WaypointStore store_{soundFolder_, terrain_};
+    // Each text is its id's name, so that a test sees which texts a box holds.
+    WaypointStore store_{soundFolder_, terrain_, nullptr, services::StringTable([](unsigned id) {
+                             return id == ids::kIdsEndsInsideRecord ? std::wstring(L"<ends inside>")
+                                                                    : std::wstring();
+                         })};
 };
 
 TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
@@ -259,7 +265,7 @@ TEST_F(WaypointLoaderTest, AFileWithoutASingleRecordIsReportedButAnEmptyOneIsNot
     const std::string garbage = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR garbage\r\nnot,a,record\r\n"s;
     for (const Case& c : {Case{garbage, true}, Case{"", false}, Case{"ALT[M]\r\n", false},
                           Case{"; WP0,47,0,0,-8,0,0,0 deleted\r\n\r\n", false},
-                          Case{"junk\r\n" + Records(1), false}}) {
+                          Case{"junk\r\n" + Records(1), true}}) {
         SCOPED_TRACE(c.bytes);
         const platform::ScopedRecordingUiPost posts;
         std::wstring path = Write(c.bytes);
@@ -270,6 +276,50 @@ TEST_F(WaypointLoaderTest, AFileWithoutASingleRecordIsReportedButAnEmptyOneIsNot
         if (c.reported) {
             EXPECT_NE(shown[0].text.find(path + L"\n\n"), std::wstring::npos);
         }
+    }
+}
+
+// A record cut short or out of range is left out, a record that runs into the
+// end of the file is read as far as it goes; either way one box names the
+// file, and the other records load.
+TEST_F(WaypointLoaderTest, CutAndOutOfRangeRecordsAreReportedOncePerFile) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::size_t records;     // read from the whole file
+        const wchar_t* counted;  // the count the box gives; null: none
+        bool endsInside;
+    };
+    const std::vector<Case> cases = {
+        {"whole", "", 2, nullptr, false},
+        {"cut inside the position", "WP9,47,3", 2, L"\n1 ", false},
+        {"cut inside the altitude", "WP9,47,1,0,-8,0,0,12", 3, nullptr, true},
+        {"cut inside the comment", "\\WP9,47,1,0,-8,0,0,12\r\nTower 12", 3, nullptr, true},
+        {"announced comment missing", "\\WP9,47,1,0,-8,0,0,12\r\n", 3, nullptr, true},
+        {"latitude beyond 90", "WP9,95,0,0,-8,0,0,100\r\n", 2, L"\n1 ", false},
+        {"longitude beyond 180", "WP9,47,0,0,-190,0,0,100\r\n", 2, L"\n1 ", false},
+        {"minutes beyond 60", "WP9,47,75,0,-8,0,0,100\r\n", 2, L"\n1 ", false},
+        {"tab record beyond 90", "WP9\tN\t91\t0\t0\t0\t0\tE\t8\t0\t0\t\t\t100\r\n", 2, L"\n1 ",
+         false},
+        {"two of them and a cut", "WP8,-95,0,0,0,0,0\r\nWP9,47,0,0,8,99,0\r\nWP7,47,1,0,8,0,0,1", 3,
+         L"\n2 ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::ScopedRecordingUiPost posts;
+        std::wstring path = Write(Records(2) + c.tail);
+        ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+        ASSERT_TRUE(WaitUntilIdle(store_.loader));
+        EXPECT_EQ(ListNames().size(), c.records);
+        const auto shown = LoadedReports(*posts);
+        const bool reported = c.counted != nullptr || c.endsInside;
+        ASSERT_EQ(shown.size(), reported ? 1U : 0U);
+        if (!reported) continue;
+        EXPECT_EQ(shown[0].text.rfind(path + L"\n\n", 0), 0U) << platform::ToUtf8(shown[0].text);
+        EXPECT_EQ(c.counted != nullptr && shown[0].text.find(c.counted) != std::wstring::npos,
+                  c.counted != nullptr);
+        EXPECT_EQ(shown[0].text.find(L"<ends inside>") != std::wstring::npos, c.endsInside)
+            << platform::ToUtf8(shown[0].text);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/paths.h"
-#include "testing/scratch_folder.h"
+#include "platform/regular_file.h"
 #include "testing/scoped_environment.h"
+#include "testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,6 +119,40 @@ TEST_F(DocumentsFolderTest, FallsBackToHomeDocumentsThenHome) {
     EXPECT_EQ(platform::DocumentsFolder(), Home());
     fs::create_directories(Home() / "Documents");
     EXPECT_EQ(platform::DocumentsFolder(), Home() / "Documents");
+}
+
+TEST_F(DocumentsFolderTest, AUserDirsFileThatCannotBeReadIsNamedAndPassedOver) {
+    const fs::path userDirs = Config() / "user-dirs.dirs";
+    fs::create_directories(Home() / "Documents");
+    EXPECT_FALSE(platform::LocateDocumentsFolder().error);  // missing: nothing to tell
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        int error;
+    };
+    const Case cases[] = {
+        {"pipe without a writer",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         platform::kNotRegularFile},
+        {"endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         platform::kNotRegularFile},
+        {"folder", [](const fs::path& f) { fs::create_directories(f); }, EISDIR},
+        {"too large",
+         [](const fs::path& f) {
+             std::ofstream(f) << "XDG_DOCUMENTS_DIR=\"$HOME/x\"\n" << std::string(1 << 17, '#');
+         },
+         EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(Config());
+        c.make(userDirs);
+        const platform::DocumentsFolderFound found = platform::LocateDocumentsFolder();
+        EXPECT_EQ(found.folder, Home() / "Documents");
+        EXPECT_EQ(found.userDirs, userDirs);
+        EXPECT_EQ(found.error.value(), c.error);
+        fs::remove_all(userDirs);
+    }
 }
 
 TEST_F(DocumentsFolderTest, UnsetConfigHomeMeansDotConfig) {
