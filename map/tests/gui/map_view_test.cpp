@@ -33,6 +33,7 @@
 #include "platform/critical_section.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/screenshot.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
@@ -565,11 +566,17 @@ TEST_F(MapViewTest, ANewMapPointIsWrittenToTheTextMapAndDrawn) {
     view->KillMapTimer();
     const std::shared_ptr<nav::MapPointFile> link = MakeMapPointLink(*view);
     EXPECT_FALSE(link->Writable()) << "no map yet";
-    // The last record has no line end: the point must not join it.
+    // The last record has no line end: the point must not join it. The
+    // pilot is told once that the map may be cut inside it.
+    const platform::ScopedRecordingSink boxes;
     const auto mapPath = scratch.Write("points.map", "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n"
                                                      "47,0,0,-7,0,0,-5,Town");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([&boxes] { return !boxes->Boxes().empty(); },
+                                                  2000ms));
+    ASSERT_EQ(boxes->Boxes().size(), 1U);
+    EXPECT_EQ(boxes->Boxes()[0].text.rfind(mapPath.wstring(), 0), 0U);
     ASSERT_TRUE(link->Writable());
     EXPECT_GT(link->SymbolCount(), 0);
     ASSERT_TRUE(link->Append(L"47.1, 0, 0,7.1, 0, 0, 3,Hut\r\n"));
