@@ -73,9 +73,11 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
 }  // namespace
 
 bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::TaskState& tasks) {
-    return haveFix &&
-           GotoLineShown(settings.showGotoLine != 0, tasks.destination.valid.load() != 0,
-                         tasks.navigationActive.load() != 0, settings.allowGotoWithTask != 0);
+    if (!haveFix) return false;
+    const bool targetOnTask =
+        tasks.navigationActive.load() != 0 && nav::DestinationIsTaskPoint(tasks.destination);
+    return GotoLineShown(settings.showGotoLine != 0, tasks.destination.valid.load() != 0,
+                         targetOnTask, settings.allowGotoWithTask != 0);
 }
 
 using view_parts::DrawContextFor;

@@ -107,7 +107,8 @@ struct CGPSmapView::Engine {
 };
 
 // The GOTO line is drawn now: after the first fix, by the settings, the
-// destination and the task navigation of `tasks`.
+// destination and whether it is a point of the task `tasks` navigates
+// (reads the destination under the task lock).
 bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::TaskState& tasks);
 
 namespace view_parts {

@@ -65,8 +65,8 @@ void DrawTaskLegs(platform::Canvas& canvas, const mapdata::MapDrawState& state,
 
 namespace map {
 
-bool GotoLineShown(bool showGotoLine, bool targetSet, bool taskActive, bool allowWithTask) {
-    return showGotoLine && targetSet && (!taskActive || allowWithTask);
+bool GotoLineShown(bool showGotoLine, bool targetSet, bool targetOnTask, bool allowWithTask) {
+    return showGotoLine && targetSet && (!targetOnTask || allowWithTask);
 }
 
 std::unique_ptr<TaskZoneElement> MakeTaskZoneElement(const nav::ZoneShape& shape) {

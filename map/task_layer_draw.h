@@ -50,9 +50,11 @@ void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
 void DrawTaskLegs(platform::Canvas& canvas, const mapdata::MapDrawState& state,
                   std::span<const core::WaypointRecord> points, int lineWidth);
 
-// The GOTO line is drawn with "ShowGOTOline" on and a target set, and
-// while a task is flown only with "allowGOTOwithTask".
-bool GotoLineShown(bool showGotoLine, bool targetSet, bool taskActive, bool allowWithTask);
+// The GOTO line is drawn with "ShowGOTOline" on and a target set. While
+// the target is a point of the flown task, whose legs lead there already,
+// it is drawn only with "allowGOTOwithTask"; a waypoint gone to beside the
+// task gets its line, however it was chosen.
+bool GotoLineShown(bool showGotoLine, bool targetSet, bool targetOnTask, bool allowWithTask);
 
 // The pen of the task zones: wide, dark magenta.
 inline constexpr int kTaskZonePenNumber = 32 + 14;

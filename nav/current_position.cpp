@@ -9,6 +9,11 @@ core::WaypointRecord CopyDestination(const DestinationState& state) {
     return state.record;
 }
 
+bool DestinationIsTaskPoint(const DestinationState& state) {
+    const platform::CriticalSectionLock lock(state.taskLock);
+    return state.activeTaskPoint != nullptr;
+}
+
 void SetDestinationToCurrentPosition(DestinationState& state, const core::WaypointRecord& position,
                                      std::wstring_view name) {
     core::WaypointRecord destination = position;

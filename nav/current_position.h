@@ -1,6 +1,7 @@
 #pragma once
 // The destination (DestinationState::record in nav/destination_queue.h):
-// a copy of it and setting it to the current position.
+// a copy of it, whether it is a task point, and setting it to the current
+// position.
 //
 // The record is read and written only under the task lock (TaskState::lock). The
 // aircraft's position is the published snapshot's (gps::PositionOf).
@@ -15,6 +16,11 @@ namespace nav {
 
 // A copy taken under the task lock (TaskState::lock).
 core::WaypointRecord CopyDestination(const DestinationState& state);
+
+// Whether the destination stands for a task point (a point of the task the
+// queue was filled from) rather than a waypoint gone to: read under the
+// task lock.
+bool DestinationIsTaskPoint(const DestinationState& state);
 
 // The destination becomes a copy of `position` (the current position),
 // named name.

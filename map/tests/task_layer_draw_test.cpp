@@ -145,7 +145,7 @@ TEST(TaskLayer, DrawsLegsZonesAndTheFaiArea) {
     EXPECT_FALSE(Drawn(*canvas, right, 25));
 }
 
-TEST(GotoLine, ShownWithTheSettingAndATargetAndBesideATaskOnlyWhenAllowed) {
+TEST(GotoLine, ShownWithTheSettingAndATargetAndToATaskPointOnlyWhenAllowed) {
     EXPECT_TRUE(GotoLineShown(true, true, false, false));
     EXPECT_FALSE(GotoLineShown(false, true, false, true));
     EXPECT_FALSE(GotoLineShown(true, false, false, true));

@@ -320,19 +320,26 @@ TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMod
 }
 
 // The GOTO line on the screen as the window last painted it (not drawn
-// anew for a screenshot): from the aircraft to the destination, whole, while
-// the glider flies on.
-TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen) {
+// anew for a screenshot): from the aircraft to the destination chosen from
+// the waypoint list, whole, while the glider flies on; with a task flown
+// too, to which the destination does not belong.
+void ExpectGotoLineOnTheScreen(const std::string& name, bool taskFlown) {
     FlightFiles files;
     files.fixes = &TriangleFixes();
     files.waypoints = ReadText(kTriangleData / "cross_country.dta");
+    if (taskFlown) files.task = ReadText(kTriangleData / "cross_country.tsk");
     files.map = test_support::MakeFlightMap(TriangleFixes(),
                                             {.first = 0, .last = TriangleFixes().size() - 1})
                     .text;
     files.ownDisplay = true;
-    FlownProgram flight("map_goto_line", std::move(files));
+    FlownProgram flight(name, std::move(files));
     ASSERT_TRUE(flight.DisplayStarted());
     ASSERT_TRUE(flight.StartAndFlyTo(120));
+    if (taskFlown) {
+        ASSERT_TRUE(flight.ActivateTask());
+        // Out of the start's zone and on the first leg.
+        flight.FeedTo(360, 10ms);
+    }
     // Eastpoint lies across the track north: the line sweeps over the map.
     ASSERT_TRUE(flight.GoTo("Eastpoint"));
     flight.FeedTo(400, 10ms);
@@ -347,7 +354,7 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     ASSERT_TRUE(WaitForMapAt(flight, kLast));
     const std::map<std::string, Complex> symbols = SymbolPixels(flight);
     ASSERT_GE(symbols.size(), 4U);
-    const fs::path file = FlownProgram::ScreenshotFile("map_goto_line_screen");
+    const fs::path file = FlownProgram::ScreenshotFile(name + "_screen");
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(flight.SaveScreen(file));
     const Picture screen = ReadPicture(file);
@@ -389,7 +396,17 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     ASSERT_GT(steps, 10) << file;
     EXPECT_GE(drawn, steps * 9 / 10) << "the line from " << from << " to " << to << " is drawn at "
                                      << drawn << " of " << steps << " steps; " << file;
+    for (const std::string& box : flight.Running().Boxes())
+        ADD_FAILURE() << box;
     flight.End();
+}
+
+TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen) {
+    ExpectGotoLineOnTheScreen("map_goto_line", false);
+}
+
+TEST(ProgramMapPicture, AWaypointGoneToBesideTheFlownTaskGetsItsGotoLine) {
+    ExpectGotoLineOnTheScreen("map_goto_line_beside_task", true);
 }
 
 // With "Zoom in near the waypoint" off (as it starts) the map keeps the
