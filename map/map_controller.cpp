@@ -221,7 +221,10 @@ bool MapController::FocusOn(const MapFocusRequest& request, int mode, const MapF
     if (request.object) {
         model_.FocusOnObject(*request.object, kFocusPoint, false, fix.position);
     } else {
-        model_.FocusOnPoint(request.target, kFocusPoint, request.radiusKm / core::f32::kKmPerNm);
+        // A field the glider approaches is shown with the glider: around
+        // the glider alone, the field would lie at the map's edge.
+        model_.FocusOnApproach(request.target, fix.position,
+                               request.radiusKm / core::f32::kKmPerNm);
     }
     redraw = SetDisplayMode(kFocusPoint, fix) || redraw;
     if (request.object && model_.displayMode == kFocusPoint)

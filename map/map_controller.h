@@ -188,8 +188,8 @@ struct PickRow {
 };
 
 // What the fix thread's zoom near the destination shows: the target with the
-// radius round it, or, for a task point, the zone's box (`object`) together
-// with the aircraft at the centre.
+// radius round it and the aircraft, or, for a task point, the zone's box
+// (`object`) together with the aircraft at the centre.
 struct MapFocusRequest {
     core::WaypointRecord target;
     float radiusKm = 0.0F;
@@ -248,8 +248,9 @@ class MapController {
     // Modes 1 and 2 are refused before the first fix; a zoomed map asked
     // for starts the thermal's drift anew from the fix.
     bool SetDisplayMode(int mode, const MapFixView& fix);
-    // Mode 2 shows the request's target with its radius round it, or its
-    // object together with the aircraft; mode 0 follows the aircraft again
+    // Mode 2 shows the request's target with its radius round it and the
+    // aircraft, or its object together with the aircraft; mode 0 follows
+    // the aircraft again
     // (the fix thread's zoom near the destination).
     bool FocusOn(const MapFocusRequest& request, int mode, const MapFixView& fix);
     bool ToggleZoomed(const MapFixView& fix);

@@ -237,14 +237,46 @@ void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, 
         return;
     }
 
+    FillSlotAround(target, position, (radiusNm / 2.8 * core::f32::kKmPerMile) / r);
+}
+
+void MapViewModel::FocusOnApproach(const core::WaypointRecord& point,
+                                   const core::WaypointRecord& aircraft, float radiusNm) {
+    MapViewState& target = slots_[kFocusPoint];
+    if (firstFixSeen == 0) {
+        CopyViewState(target, slots_[kMovingMap]);
+        return;
+    }
+    const core::EarthModel earth = Earth();
+    const double r = earth.radius / mapdata::kKmPerNm;
+    // Radians from the point to the farthest of what is shown.
+    const double reach =
+        std::max(static_cast<double>(radiusNm) / r,
+                 static_cast<double>(earth.CourseAndDistance(point, aircraft)) / earth.radius);
+    // The slot's fit puts `half` at the nearer edge of the window beside the
+    // button column; what is shown must lie inside the drawing area, clear
+    // of its edges by a symbol's half.
+    constexpr int kSymbolHalf = 16;
+    const double toEdge = std::min(client.width - kButtonColumn, client.height) / 2.0;
+    const double shown =
+        std::min(drawRect.Width(), drawRect.Height()) / 2.0 - static_cast<double>(kSymbolHalf);
+    if (!(shown > 0.0)) {
+        FillSlotAround(target, point, reach);
+        return;
+    }
+    FillSlotAround(target, point, reach * toEdge / shown);
+}
+
+void MapViewModel::FillSlotAround(MapViewState& target, const core::WaypointRecord& centre,
+                                  double half) {
+    const MapViewState& moving = slots_[kMovingMap];
+    const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
-    temporary.SetEarthModel(earth);
-    const double half = (radiusNm / 2.8 * core::f32::kKmPerMile) / r;
+    temporary.SetEarthModel(Earth());
     core::WaypointRecord c1;
     core::WaypointRecord c2;
-    temporary.SetBoundsAround(position, half, half, c1, c2, true);
-    const MapViewState& from = displayMode == kMovingMap ? MapViewState{} : moving;
+    temporary.SetBoundsAround(centre, half, half, c1, c2, true);
     // The slot's radius is that of the extent it shows, so that its circles,
     // its scale text and its visible box agree with where points land.
     const float shownRadius = temporary.CornerDistance();
@@ -252,17 +284,11 @@ void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, 
     target.mapScale =
         mapScaleScales && currentRadius > 0.0F ? mapScale * shownRadius / currentRadius : 0.0F;
     FillSlotFromMap(target, temporary);
-    if (displayMode == kMovingMap) {
-        target.trackPoints = trackPoints;
-        target.trackUpButton = trackUpButton;
-        target.centredOnAircraft = centredOnAircraft;
-        target.rotationDeg = rotationDeg;
-    } else {
-        target.trackPoints = from.trackPoints;
-        target.trackUpButton = from.trackUpButton;
-        target.centredOnAircraft = from.centredOnAircraft;
-        target.rotationDeg = from.rotationDeg;
-    }
+    const bool fromView = displayMode == kMovingMap;
+    target.trackPoints = fromView ? trackPoints : moving.trackPoints;
+    target.trackUpButton = fromView ? trackUpButton : moving.trackUpButton;
+    target.centredOnAircraft = fromView ? centredOnAircraft : moving.centredOnAircraft;
+    target.rotationDeg = fromView ? rotationDeg : moving.rotationDeg;
 }
 
 void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,

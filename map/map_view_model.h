@@ -82,6 +82,12 @@ class MapViewModel {
     void RestoreViewState(int slot);
     // Prepares slot 2 or 3 to show position with radius (nautical miles).
     void FocusOnPoint(const core::WaypointRecord& position, int slot, float radiusNm);
+    // Prepares slot 2 to show a point the aircraft approaches: centred on
+    // the point, with the circle of radiusNm (nautical miles) round it and
+    // the aircraft both inside the drawing area (drawRect), whatever the
+    // view's rotation.
+    void FocusOnApproach(const core::WaypointRecord& point, const core::WaypointRecord& aircraft,
+                         float radiusNm);
     // Prepares slot to show an object's bounds, centred on the aircraft or,
     // with aroundObject, on the object's own centre.
     void FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,
@@ -118,8 +124,8 @@ class MapViewModel {
     float rotationDeg = 0.0F;
     float pendingRotation = 0.0F;  // the track remembered while north up
     float pixelsPerMile = 1.0F;
-    float mapRadius = 10.0F;  // the map file's radius value, statute miles
-    float mapScale = 10.0F;   // its label scale
+    float mapRadius = 10.0F;     // the map file's radius value, statute miles
+    float mapScale = 10.0F;      // its label scale
     bool mapScaleScales = true;  // zooming scales mapScale (else steps it by 1)
     platform::PixelRect drawRect;
     float marginFraction = 0.05F;    // "MapMargin"
@@ -132,6 +138,10 @@ class MapViewModel {
   private:
     void Changed();  // back buffer invalid, publish, redraw
     void FillSlotFromMap(MapViewState& slot, const mapdata::CMapFile& map) const;
+    // Fills a slot with the view centred on centre, half (radians) from it
+    // to the nearer edges; the track, rotation and centring as the moving
+    // map has them.
+    void FillSlotAround(MapViewState& target, const core::WaypointRecord& centre, double half);
 
     mapdata::CMapFile& mapFile_;
     const core::SharedValue<core::EarthModel>& earth_;

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/elevation_model.h"
 #include "fix/fix_mailbox.h"
+#include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -230,6 +232,57 @@ TEST_F(MapControllerTest, AZoneAskedForAtEveryFixIsFocusedAnewOnlyWhenTheViewNoL
 
     EXPECT_TRUE(controller.FocusOn({}, kMovingMap, here));
     EXPECT_EQ(controller.DisplayMode(), kMovingMap);
+}
+
+// The zoom near a field the glider approaches centres the field and shows
+// the glider and the field's circle inside the drawing area, from whichever
+// side the glider comes and however the map is turned.
+TEST_F(MapControllerTest, AFieldApproachedIsCentredWithTheGliderAndItsCircleInsideTheDrawingArea) {
+    FirstFix();
+    const core::WaypointRecord field = fix.position;  // degrees: 47 N, 8 W
+    constexpr float kRadiusKm = 1.25F;                // the approach radius asked for
+    const auto near = [&field](double northKm, double eastKm) {
+        constexpr double kDegreesPerKm = 1.0 / 111.2;
+        const double lat = field.latitude / kRadiansPerDegree + northKm * kDegreesPerKm;
+        const double lonWest =
+            field.longitude / kRadiansPerDegree - eastKm * kDegreesPerKm / std::cos(field.latitude);
+        return core::WaypointRecord(lat, lonWest, true);
+    };
+    struct Case {
+        double northKm;
+        double eastKm;
+        float trackUpDeg;  // < 0: north up
+    };
+    const Case cases[] = {{1.0, 0.0, -1.0F},  {0.0, -1.0, -1.0F}, {-0.7, 0.7, -1.0F},
+                          {0.6, 0.8, 135.0F}, {0.2, 0.1, -1.0F},  {-1.0, 0.1, 250.0F}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.northKm << " km north, " << c.eastKm << " km east, "
+                                        << c.trackUpDeg << " degrees");
+        const MapFixView glider{near(c.northKm, c.eastKm), 0.0, false};
+        MapViewModel& model = controller.Model();
+        controller.FocusOn({}, kMovingMap, glider);
+        ASSERT_EQ(controller.DisplayMode(), kMovingMap);
+        model.trackUp = c.trackUpDeg >= 0.0F ? 1 : 0;
+        model.rotationDeg = 0.0F;
+        if (c.trackUpDeg >= 0.0F) controller.SetRotation(c.trackUpDeg, glider);
+
+        EXPECT_TRUE(controller.FocusOn({field, kRadiusKm}, kFocusPoint, glider));
+        ASSERT_EQ(controller.DisplayMode(), kFocusPoint);
+        const mapdata::MapDrawState& state = model.Published();
+        const platform::Point centre = ProjectToScreenPoint(state, field);
+        EXPECT_NEAR(centre.x, kButtonColumn + (model.client.width - kButtonColumn) / 2, 1);
+        EXPECT_NEAR(centre.y, model.client.height / 2, 1);
+        const platform::PixelRect& area = model.drawRect;
+        const auto inside = [&area, &state](const core::WaypointRecord& p) {
+            const platform::Point at = ProjectToScreenPoint(state, p);
+            return at.x >= area.left + 8 && at.x <= area.right - 8 && at.y >= area.top + 8 &&
+                   at.y <= area.bottom - 8;
+        };
+        EXPECT_TRUE(inside(glider.position)) << "the glider";
+        for (const auto& [north, east] : {std::pair{kRadiusKm, 0.0F}, std::pair{-kRadiusKm, 0.0F},
+                                          std::pair{0.0F, kRadiusKm}, std::pair{0.0F, -kRadiusKm}})
+            EXPECT_TRUE(inside(near(north, east))) << "the circle " << north << ", " << east;
+    }
 }
 
 TEST_F(MapControllerTest, ANewFixFeedsTheOlcWhileCirclingAndTurnsOnlyAMapThatFollowsTheAircraft) {

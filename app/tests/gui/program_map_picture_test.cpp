@@ -409,6 +409,61 @@ TEST(ProgramMapPicture, AWaypointGoneToBesideTheFlownTaskGetsItsGotoLine) {
     ExpectGotoLineOnTheScreen("map_goto_line_beside_task", true);
 }
 
+// With "Zoom in near the waypoint" on, the map zooms onto a field gone to
+// from the waypoint list as the glider comes near it: the field at the
+// middle of the map pane, and the glider with it, both clear of the pane's
+// edges (beyond its right edge lies the position page).
+TEST(ProgramMapPicture, TheZoomNearAFieldGoneToShowsTheFieldTogetherWithTheGlider) {
+    FlightFiles files;
+    files.fixes = &TriangleFixes();
+    files.first = 1850;
+    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
+    files.map = test_support::MakeFlightMap(TriangleFixes(),
+                                            {.first = 0, .last = TriangleFixes().size() - 1})
+                    .text;
+    files.numbers.push_back({"Settings", "AutoZoomWaypoint", 1});
+    FlownProgram flight("map_zoom_near_field", std::move(files));
+    ASSERT_TRUE(flight.StartAndFlyTo(1900));  // 6 km north-west of Eastpoint
+    ASSERT_TRUE(flight.GoTo("Eastpoint"));
+
+    // Into the field's approach band, 0.6 km out, coming from the north-west.
+    constexpr std::size_t kNear = 1947;
+    flight.FeedTo(kNear - 6, 10ms);
+    flight.FeedTo(kNear, 200ms);
+    ASSERT_TRUE(WaitForMapAt(flight, kNear));
+    const fs::path file = FlownProgram::ScreenshotFile("map_zoom_near_field");
+    fs::create_directories(file.parent_path());
+    const std::map<std::string, Complex> symbols = SymbolPixels(flight);
+    flight.Ask("mapshot " + file.string(), "mapshot");
+    const Picture picture = ReadPicture(file);
+    ASSERT_FALSE(picture.image.Empty()) << file;
+    ASSERT_EQ(symbols.count("Eastpoint"), 1U);
+    const Complex field = symbols.at("Eastpoint");
+    const std::vector<Complex> aircraftPixels = picture.Find(kAircraft);
+    ASSERT_GT(aircraftPixels.size(), 10U) << "no aircraft drawn; " << file;
+    Complex glider;
+    for (const Complex& p : aircraftPixels)
+        glider += p;
+    glider /= static_cast<double>(aircraftPixels.size());
+
+    const auto clear = [&picture](Complex p) {
+        constexpr double kEdge = 10.0;
+        return p.real() >= 24.0 + kEdge && p.real() <= picture.image.Width() - kEdge &&
+               p.imag() >= kEdge && p.imag() <= picture.image.Height() - kEdge;
+    };
+    EXPECT_TRUE(clear(field)) << "the field at " << field << "; " << file;
+    EXPECT_TRUE(clear(glider)) << "the glider at " << glider << "; " << file;
+    const Complex middle(24.0 + (picture.image.Width() - 24) / 2.0, picture.image.Height() / 2.0);
+    EXPECT_LT(std::abs(field - middle), 15.0) << "the field at " << field << "; " << file;
+    // Closer than the flight's map: the approach's few kilometres fill it.
+    const IgcFix& fix = TriangleFixes()[kNear];
+    const double km = test_support::DistanceM(fix, Waypoints().at("Eastpoint")) / 1000.0;
+    EXPECT_GT(std::abs(field - glider) / km, 50.0) << file;
+    for (const std::string& box : flight.Running().Boxes())
+        ADD_FAILURE() << box;
+    flight.End();
+}
+
 // With "Zoom in near the waypoint" off (as it starts) the map keeps the
 // pilot's scale at the start by the take-off and at the turn point.
 TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints) {
