@@ -1,5 +1,6 @@
 #include "frame/task_dialog.h"
 
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/xrc/xmlres.h>
@@ -279,12 +280,19 @@ void CTaskDialog::OnListSelected(wxCommandEvent& event) {
 }
 
 void CTaskDialog::OnCharHook(wxKeyEvent& event) {
-    // The task name is typed into its own field.
-    if (FindFocus() == FindWindow(kTaskName) && event.GetKeyCode() != WXK_ESCAPE) {
+    const int key = event.GetKeyCode();
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    const wxWindow* focus = FindFocus();
+    // The task name is typed into its own field, and a button that holds
+    // the focus is pressed by Return itself.
+    const bool ownKey = focus == FindWindow(kTaskName)
+                            ? key != WXK_ESCAPE && !enter
+                            : enter && dynamic_cast<const wxButton*>(focus) != nullptr;
+    if (ownKey) {
         event.Skip();
         return;
     }
-    if (!HandleKey(event.GetKeyCode())) event.Skip();
+    if (!HandleKey(key)) event.Skip();
 }
 
 bool CTaskDialog::HandleKey(int keyCode) {
@@ -306,6 +314,14 @@ bool CTaskDialog::HandleKey(int keyCode) {
             MoveSelection(1);
             return true;
         case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            // The dialog's OK, whichever button carries it in this mode.
+            if (editor_) {
+                AcceptEditor();
+            } else {
+                AcceptList();
+            }
+            return true;
         case WXK_TAB:
             return false;
         default:

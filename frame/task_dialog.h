@@ -96,8 +96,8 @@ class CTaskDialog final : public wxDialog {
     nav::TaskEditor* Editor() const { return editor_.get(); }
 
     // The key handling of the dialog (exposed for tests): Escape cancels,
-    // arrows move the selection, a typed character jumps in the waypoint
-    // list. True when the key was used.
+    // Return is OK, arrows move the selection, a typed character jumps in
+    // the waypoint list. True when the key was used.
     bool HandleKey(int keyCode);
     // The information text of the waypoint selected in a list mode.
     void UpdateInfoText();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,17 @@ class FlownProgram {
             texts[line.substr(5, tab - 5)] = line.substr(tab + 1);
         }
         return texts;
+    }
+
+    // A key (xdotool's name for it) typed on the keyboard of the program's
+    // own display (FlightFiles::ownDisplay) into the window of that title,
+    // given the keyboard focus first. False when it could not be typed.
+    bool TypeKey(const std::string& title, const std::string& key) {
+        if (!display_ || display_->Name().empty()) return false;
+        const std::string command = "DISPLAY=" + display_->Name() +
+                                    " timeout 20 xdotool search --sync --onlyvisible --name '^" +
+                                    title + "$' windowfocus --sync key " + key;
+        return std::system(command.c_str()) == 0;
     }
 
     // Opens a dialog by its command, waits for it to show.
