@@ -2,22 +2,31 @@
 // DAFIF folder chooser, validation boxes and a run.
 #include "tools/tandrel/gui/tandrel_dialog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
 #include "platform/gui/bundle_entry_points.h"
 #include "platform/gui/resource_bundle.h"
+#include "platform/gui/screen_fit.h"
 #include "platform/gui/screenshot.h"
 #include "platform/message_box.h"
+#include "platform/utf.h"
 #include "testing/scratch_folder.h"
+#include "testing/screen_layout.h"
 #include "testing/wx_test_app.h"
 #include "tools/tandrel/resources/ids/tandrel.h"
 #include "tools/tandrel/tandrel_settings.h"
@@ -28,6 +37,58 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace main_ids = xrc::tandrel::main_dialog;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Standard error goes to a file while the object lives: what the toolkit
+// prints there.
+class CapturedStderr {
+  public:
+    explicit CapturedStderr(fs::path file) : file_(std::move(file)), saved_(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int to = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(to, STDERR_FILENO);
+        ::close(to);
+    }
+    ~CapturedStderr() { Restore(); }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+
+    std::string Text() {
+        Restore();
+        return ReadFile(file_);
+    }
+
+  private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    fs::path file_;
+    int saved_;
+};
+
+// Answers every box with Yes after a look at the windows behind it.
+class LookingSink final : public platform::MessageBoxSink {
+  public:
+    explicit LookingSink(std::function<void()> look) : look_(std::move(look)) {}
+    int Show(void*, std::wstring_view text, std::wstring_view caption, unsigned) override {
+        look_();
+        boxes.push_back(std::wstring(caption) + L": " + std::wstring(text));
+        return platform::kIdYes;
+    }
+    std::vector<std::wstring> boxes;
+
+  private:
+    std::function<void()> look_;
+};
 
 class TandrelDialogTest : public ::testing::Test {
   protected:
@@ -159,6 +220,50 @@ TEST_F(TandrelDialogTest, EmptyFilesAreToldAndNoWritesNothing) {
               L"File SUAS_PAR.TXT holds no records.\r\nFile SUAS.TXT holds no records.");
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(dialog->Running());
+}
+
+// The line that names the airspace in hand takes room that the dialog keeps
+// for it: showing it during a run squeezes no button, and the toolkit
+// prints nothing about the window.
+TEST_F(TandrelDialogTest, ARunSqueezesNoButtonAndTheToolkitPrintsNothing) {
+    auto dialog = Open(testing::FixtureFolder());
+    ASSERT_TRUE(dialog->OpenDafifFiles({}));
+    // Fitted to the screen as the program shows it; its controls take the
+    // stored options.
+    platform::gui::FitOnScreen(*dialog);
+    dialog->Show();
+    wxYield();
+    EnterFixtureRegion(*dialog);
+    for (int id = main_ids::kFirstClassBox; id <= main_ids::kLastSpecialBox; ++id)
+        dynamic_cast<wxCheckBox*>(dialog->FindWindow(id))->SetValue(true);
+    dialog->SetOutputFile(scratch_ / "all.map");
+    // The room the layout needs, on the screen or in the pane that scrolls it.
+    const auto needed = [&] {
+        return dialog->FindWindow(main_ids::kDone)->GetParent()->GetSizer()->GetMinSize();
+    };
+    const wxSize fitted = needed();
+    int looked = 0;
+    const auto sink = std::make_shared<LookingSink>([&] {
+        if (!dialog->FindWindow(main_ids::kRunningName)->IsShown()) return;
+        ++looked;
+        EXPECT_EQ(needed(), fitted);
+        for (wxButton* button : test_support::ShownButtons(*dialog)) {
+            SCOPED_TRACE(button->GetLabel().utf8_string());
+            EXPECT_GE(button->GetSize().y, button->GetBestSize().y);
+        }
+    });
+    const auto previous = platform::SetMessageBoxSink(sink);
+    CapturedStderr printed(scratch_ / "stderr.txt");
+    dialog->RunConversion();
+    wxYield();
+    const std::string text = printed.Text();
+    platform::SetMessageBoxSink(previous);
+    dialog->Hide();
+    EXPECT_EQ(looked, 1) << "the airspace warning comes while the run is shown";
+    EXPECT_EQ(text.find("Gtk-"), std::string::npos) << text;
+    ASSERT_EQ(sink->boxes.size(), 2U) << platform::ToUtf8(sink->boxes.at(0));
+    EXPECT_TRUE(sink->boxes[1].starts_with(L"Tandrel: The map was written with 11 airspaces"))
+        << sink->boxes[1];
 }
 
 TEST_F(TandrelDialogTest, ColourZeroWithoutFillFocusesTheColour) {
