@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "tools/tandrel/dafif_check.h"
 
 namespace tandrel {
 namespace {
@@ -45,17 +46,24 @@ AirspaceReader::AirspaceReader(AirspaceKind kind, const DafifFile& parents,
       segments_(
           segments,
           kind == AirspaceKind::kControl ? kControlSegmentFieldCount : kSpecialSegmentFieldCount,
-          kind == AirspaceKind::kSpecialUse) {
-    if (countries != nullptr) countries_.emplace(*countries, kCountryFields, kind == AirspaceKind::kSpecialUse);
+          kind == AirspaceKind::kSpecialUse,
+          kind == AirspaceKind::kControl ? kControlSegmentFields : kSpecialSegmentFields) {
+    const bool control = kind == AirspaceKind::kControl;
+    for (std::size_t i = 0; i < parents.RecordCount(); ++i)
+        if (IsRecord(parents, i, control ? kControlParentFields : kSpecialParentFields))
+            airspaces_.push_back(i);
+    if (countries != nullptr)
+        countries_.emplace(*countries, kCountryFields, !control,
+                           control ? kControlCountryFields : kSpecialCountryFields);
 }
 
 std::string AirspaceReader::Identifier(std::size_t index) const {
-    return Kept(SplitFields(parents_.Record(index), 1)[0], 15);
+    return Kept(SplitFields(parents_.Record(airspaces_.at(index)), 1)[0], 15);
 }
 
 void AirspaceReader::ReadParent(CAirspace& a, std::size_t index, const ReadOptions& options) const {
     const bool control = kind_ == AirspaceKind::kControl;
-    const auto f = SplitFields(parents_.Record(index),
+    const auto f = SplitFields(parents_.Record(airspaces_.at(index)),
                                control ? kControlParentFieldCount : kSpecialParentFieldCount);
     a.identifier = Kept(f[0], 15);
     if (control) {
@@ -109,6 +117,11 @@ CAirspace AirspaceReader::Read(std::size_t index, const ReadOptions& options) co
                                   Kept(f[10 + shift], 15), Kept(f[12 + shift], 15),
                                   Kept(f[14 + shift], 15), Kept(f[16 + shift], 15),
                                   Kept(f[18 + shift], 15), Kept(f[19 + shift], 7)});
+    }
+    for (const std::size_t line : segments_.Damaged(key)) {
+        airspace.droppedParts.push_back(
+            platform::FormatC("the damaged line %zu of %s", line,
+                              kind_ == AirspaceKind::kControl ? "BDRY.TXT" : "SUAS.TXT"));
     }
     if (countries_ && !options.countryCode.empty())
         airspace.countryMatch = MatchesCountry(key, options.countryCode);

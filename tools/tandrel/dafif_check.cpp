@@ -1,7 +1,5 @@
 #include "tools/tandrel/dafif_check.h"
 
-#include <algorithm>
-
 #include "platform/numbers.h"
 
 namespace tandrel {
@@ -13,20 +11,19 @@ std::vector<std::string> DafifFileProblems(const DafifFile& file, std::string_vi
         problems.push_back(named + " holds no records.");
         return problems;
     }
-    if (file.EndsMidLine()) problems.push_back(named + " ends in the middle of a line: it is cut short.");
-    std::size_t bad = 0, first = 0, firstFields = 0;
-    for (std::size_t i = 0; i < file.RecordCount(); ++i) {
-        const std::string_view record = file.Record(i);
-        const auto fields = static_cast<std::size_t>(std::count(record.begin(), record.end(), '\t')) + 1;
-        if (fields >= fieldsUsed) continue;
-        if (bad++ == 0) first = i, firstFields = fields;
-    }
-    if (bad > 0) {
-        problems.push_back(platform::FormatC("%s: %zu of its %zu records are damaged (record %zu has %zu of the %zu "
-                                             "fields read from it).",
-                                             named.c_str(), bad, file.RecordCount(), first + 1, firstFields,
-                                             fieldsUsed));
-    }
+    if (file.EndsMidLine())
+        problems.push_back(named + " ends in the middle of a line: it is cut short.");
+    std::size_t bad = 0, first = 0;
+    for (std::size_t i = 0; i < file.RecordCount(); ++i)
+        if (!IsRecord(file, i, fieldsUsed) && bad++ == 0) first = i;
+    if (bad == 0) return problems;
+    const std::string why = file.IsText(first)
+                                ? platform::FormatC("has %zu of the %zu fields read from it",
+                                                    FieldCount(file.Record(first)), fieldsUsed)
+                                : std::string("holds bytes that are not text");
+    problems.push_back(platform::FormatC(
+        "%s: %zu of its %zu records %s damaged and left out (line %zu %s).", named.c_str(), bad,
+        file.RecordCount(), bad == 1 ? "is" : "are", file.LineNumber(first), why.c_str()));
     return problems;
 }
 

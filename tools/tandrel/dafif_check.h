@@ -1,8 +1,10 @@
 #pragma once
 // The DAFIF files a run reads, checked before it: a file without records,
-// one cut in the middle of a line, and lines that are not records of the
-// file (fewer TAB-separated fields than the reader takes from them). Each
-// problem is one sentence naming the file. Pure; any thread.
+// one cut in the middle of a line, and damaged lines, which the readers
+// leave out: lines that are not text, and lines with fewer TAB-separated
+// fields than the reader takes from them. Each problem is one sentence
+// naming the file, and for damaged lines how many there are and the first
+// one's line number. Pure; any thread.
 
 #include <cstddef>
 #include <string>

@@ -213,10 +213,16 @@ TEST_F(ConversionTest, DamagedFilesAreToldBeforeTheRun) {
          "File BDRY.TXT ends in the middle of a line: it is cut short.",
          true},
         {{{"SUAS.TXT", text(6)}},
-         "File SUAS.TXT: 5 of its 5 records are damaged (record 1 has 1 of the 21 fields read from it).",
+         "File SUAS.TXT: 5 of its 5 records are damaged and left out (line 2 holds bytes that are "
+         "not text).",
          true},
         {{{"BDRY_PAR.TXT", text(4)}},
-         "File BDRY_PAR.TXT: 3 of its 3 records are damaged (record 1 has 1 of the 16 fields read from it).",
+         "File BDRY_PAR.TXT: 3 of its 3 records are damaged and left out (line 2 holds bytes that "
+         "are not text).",
+         true},
+        {{{"SUAS_PAR.TXT", "HEADER\r\n\r\nED-X\t1\tR\r\n"}},
+         "File SUAS_PAR.TXT: 1 of its 1 records is damaged and left out (line 3 has 3 of the 15 "
+         "fields read from it).",
          true},
         {{{"BDRY_PAR.TXT", ""}, {"BDRY.TXT", ""}},
          "File BDRY_PAR.TXT holds no records.\r\nFile BDRY.TXT holds no records.",
@@ -254,6 +260,57 @@ TEST_F(ConversionTest, DamagedFilesAreToldBeforeTheRun) {
         }
         for (const auto& [path, bytes] : kept) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
+}
+
+// A line of binary garbage is left out and named by file and line: the map
+// is the one the files make without it, and no garbage becomes an airspace
+// name. A damaged outline line is named with its airspace.
+TEST_F(ConversionTest, GarbageLinesAreLeftOutAndNamedByTheirLine) {
+    const fs::path folder = scratch_ / "DAFIF";
+    std::string garbage;
+    for (unsigned i = 0; garbage.size() < 14000; i = i * 1103515245U + 12345U) {
+        const char c = static_cast<char>(i >> 16);
+        if (c != '\r' && c != '\n') garbage += c;
+    }
+    const auto insert = [&](const char* name, std::size_t afterLines, const std::string& line) {
+        std::string text = Read(folder / name);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < afterLines; ++i)
+            at = text.find('\n', at) + 1;
+        const auto time = fs::last_write_time(folder / name);
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+            << text.insert(at, line + "\r\n");
+        fs::last_write_time(folder / name, time);  // the map's comment gives it
+    };
+    insert("BDRY.TXT", 3, garbage);
+    insert("BDRY_PAR.TXT", 2,
+           "EDJUNK1\t7\tJUNK\x01\x02\x1B[2J\t\t\t\t\t\t\t\t\tD\t\t\t\tFL065\tSURFACE\t\t");
+    opening_ = OpenDafifFolder(folder);
+    const TandrelOptions o = Everything();
+    ScriptedPrompts prompts;
+    const ConversionResult result = RunConversion(o, {&opening_.files, "1.3.3.0"}, prompts);
+    ASSERT_TRUE(result.ran);
+    ASSERT_EQ(prompts.said.size(), 2U);
+    EXPECT_EQ(prompts.said[0].substr(0, prompts.said[0].find("\r\n\r\n")),
+              "Damaged DAFIF files? File BDRY_PAR.TXT: 1 of its 10 records is damaged and left out "
+              "(line 3 holds "
+              "bytes that are not text).\r\nFile BDRY.TXT: 1 of its 23 records is damaged and left "
+              "out (line 4 "
+              "holds bytes that are not text).");
+    EXPECT_EQ(prompts.said[1].find("JUNK"), std::string::npos) << prompts.said[1];
+    EXPECT_EQ(result.dropped, std::vector<std::string>{"EDNOSEG"});
+    ExpectGolden(Read(o.output), "two_passes");
+
+    // Garbage behind an airspace's own key takes that line out of its outline.
+    insert("BDRY.TXT", 1, "EDLAST7\t\t\t\t\tG\t\x04\x05");
+    opening_ = OpenDafifFolder(folder);
+    ScriptedPrompts again;
+    const ConversionResult named = RunConversion(o, {&opening_.files, "1.3.3.0"}, again);
+    ASSERT_EQ(named.partial.size(), 1U);
+    EXPECT_EQ(named.partial[0], "EDLAST7 LAST ZONE: the damaged line 2 of BDRY.TXT");
+    EXPECT_NE(Read(o.output).find(
+                  "; EDLAST7: left out of the outline: the damaged line 2 of BDRY.TXT\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ConversionTest, AnAirspaceLeftOutIsNamedWithTheUnsafeOnes) {

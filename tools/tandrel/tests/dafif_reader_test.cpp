@@ -24,6 +24,42 @@ TEST(DafifFile, LinesAreWhatTheLineBufferHolds) {
     EXPECT_EQ(DafifFile::FromText("").RecordCount(), 0U);
 }
 
+// Line numbers count every line end as an editor does, blank lines too.
+TEST(DafifFile, RecordsKnowTheirLineNumbers) {
+    const DafifFile file = DafifFile::FromText("HEADER\r\n\r\na\rb\n\nc\r\r\nd");
+    ASSERT_EQ(file.RecordCount(), 4U);
+    const std::size_t lines[] = {3, 4, 6, 8};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(file.LineNumber(i), lines[i]) << file.Record(i);
+}
+
+// A line is text when it holds printable characters and TABs only, in UTF-8
+// or else in Windows-1252, over its whole length (the part beyond the cut
+// too).
+TEST(DafifFile, OnlyPrintableLinesAreText) {
+    const std::string garbage = std::string(1200, 'x') + "\x01";
+    const struct {
+        std::string line;
+        bool text;
+    } cases[] = {
+        {"EDCTR01\tALPHA CONTROL ZONE", true},
+        {"M\xC3\x9CNCHEN \xE2\x82\xAC", true},  // UTF-8
+        {"M\xDCNCHEN \x80", true},              // Windows-1252
+        {"A\x01 B", false},
+        {"A\x7F", false},
+        {"A\x81", false},                 // a byte Windows-1252 lacks
+        {std::string("A\0B", 3), false},  // the NUL that cuts the record is no text either
+        {garbage, false},
+    };
+    for (const auto& c : cases) {
+        const DafifFile file = DafifFile::FromText("HEADER\n" + c.line + "\n");
+        ASSERT_EQ(file.RecordCount(), 1U);
+        EXPECT_EQ(file.IsText(0), c.text) << c.line.substr(0, 40);
+        EXPECT_EQ(IsRecord(file, 0, 1), c.text);
+    }
+    EXPECT_FALSE(IsRecord(DafifFile::FromText("H\na\tb\n"), 0, 3));  // too few fields
+}
+
 TEST(DafifFile, APipeOrDeviceIsNotRead) {
     const test_support::ScratchFolder folder("dafif-pipe");
     const std::filesystem::path pipe = folder.Path() / "pipe.txt";

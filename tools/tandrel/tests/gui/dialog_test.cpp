@@ -266,6 +266,31 @@ TEST_F(TandrelDialogTest, ARunSqueezesNoButtonAndTheToolkitPrintsNothing) {
         << sink->boxes[1];
 }
 
+// A line of garbage in an airspace file is named by file and line before
+// the run; No writes nothing.
+TEST_F(TandrelDialogTest, AGarbageLineIsNamedByFileAndLine) {
+    const fs::path folder = scratch_ / "garbage";
+    fs::copy(testing::FixtureFolder(), folder);
+    std::string segments = ReadFile(folder / "BDRY.TXT");
+    segments.insert(segments.find('\n') + 1, std::string(14000, '\x1A') + "\r\n");
+    std::ofstream(folder / "BDRY.TXT", std::ios::binary | std::ios::trunc) << segments;
+    auto dialog = Open(folder);
+    ASSERT_TRUE(dialog->OpenDafifFiles({}));
+    EnterFixtureRegion(*dialog);
+    dynamic_cast<wxCheckBox*>(dialog->FindWindow(main_ids::kFirstClassBox + 3))->SetValue(true);
+    dynamic_cast<wxCheckBox*>(dialog->FindWindow(main_ids::kFirstTypeBox + 6))->SetValue(true);
+    dialog->SetOutputFile(scratch_ / "garbage.map");
+    boxes_->QueueAnswer(platform::kIdNo);
+    dialog->RunConversion();
+    ASSERT_EQ(boxes_->Boxes().size(), 1U);
+    EXPECT_EQ(boxes_->Boxes()[0].caption, L"Damaged DAFIF files");
+    EXPECT_TRUE(boxes_->Boxes()[0].text.starts_with(
+        L"File BDRY.TXT: 1 of its 23 records is damaged and left out (line 2 holds bytes that are "
+        L"not text).\r\n"))
+        << boxes_->Boxes()[0].text;
+    EXPECT_FALSE(fs::exists(scratch_ / "garbage.map"));
+}
+
 TEST_F(TandrelDialogTest, ColourZeroWithoutFillFocusesTheColour) {
     auto dialog = Open(testing::FixtureFolder());
     ASSERT_TRUE(dialog->OpenDafifFiles({}));
