@@ -10,8 +10,6 @@ namespace nav {
 namespace {
 
 constexpr double kNoFlight = -std::numeric_limits<double>::infinity();
-// Blocks of each level hold this many blocks (or points) of the level below.
-constexpr std::size_t kFanOut = 8;
 constexpr std::size_t kLevels = 5;
 // Margins above the rounding of a computed distance: its angle is within
 // 1e-15 radians below one radian; near a right angle the arcsine of the
@@ -117,6 +115,7 @@ std::optional<OlcSolution> OlcSearch::Solve(const core::WaypointRecord& closing,
 void OlcSearch::ClearTable() {
     columns_ = 0;
     seen_.assign(seen_.size(), 0);
+    reachFrom_.assign(reachFrom_.size(), {});
     for (auto& row : best_)
         row.clear();
     for (auto& row : from_)
@@ -144,6 +143,7 @@ bool OlcSearch::FillColumns(const OlcAbandonCheck& abandoned) {
     distances_.resize(points_.size());
     seen_.resize(points_.size());
     pointReach_.resize(points_.size());
+    reachFrom_.resize(points_.size());
     while (columns_ < points_.size()) {
         if (abandoned && abandoned()) return false;
         FillColumn(columns_);
@@ -155,8 +155,8 @@ bool OlcSearch::FillColumns(const OlcAbandonCheck& abandoned) {
 
 // The candidate i for the turnpoint before j on the best flight of row + 1
 // legs; of equal sums the earlier point wins.
-void OlcSearch::Consider(std::size_t row, std::size_t i, std::size_t j, double weight,
-                         double& top, std::size_t& at) {
+inline void OlcSearch::Consider(std::size_t row, std::size_t i, std::size_t j, double weight,
+                                double& top, std::size_t& at) {
     const double shorter = best_[row - 1][i];
     if (shorter == kNoFlight) return;
     if (seen_[i] != j + 1) {
@@ -170,21 +170,27 @@ void OlcSearch::Consider(std::size_t row, std::size_t i, std::size_t j, double w
     }
 }
 
+// The bound of d(s, j), worked out once per column: the rows mostly last
+// looked into a block at the same column.
+inline double OlcSearch::ReachFrom(std::size_t s, std::size_t j) {
+    Known& known = reachFrom_[s];
+    if (known.column != j + 1) known = {Reach(points_[s], points_[j]), j + 1};
+    return known.value;
+}
+
 // A block is looked into only when its bounds could beat the best so far; a
 // bound equal to it could still tie at an earlier point, so only a smaller
 // one skips. Of a block's bounds (about its last point, about its first, and
 // from when it was last looked into) the next is worked out only while those
 // before it do not skip; the smallest found is returned.
-double OlcSearch::Bound(std::size_t level, std::size_t block, std::size_t row, const Unit& to,
-                        double weight, double viaLast, double viaFirst, double top) const {
+inline double OlcSearch::Bound(std::size_t level, std::size_t block, std::size_t row, std::size_t j,
+                               double weight, double viaLast, double viaFirst, double top) {
     if (viaLast < top) return viaLast;
     const Level& blocks = levels_[level];
     const double bound = std::min(viaLast, viaFirst);
     const Look& look = blocks.looked[row][block];
     if (bound < top || look.column == kNever) return bound;
-    const Unit& s = points_[look.column];
-    const double moved = Reach(s, to);
-    return std::min(bound, look.top + weight * moved);
+    return std::min(bound, look.top + weight * ReachFrom(look.column, j));
 }
 
 // The blocks column j walks at the top: whole blocks of the highest level
@@ -213,8 +219,7 @@ void OlcSearch::Visit(const Step& step, std::size_t row, std::size_t j, double w
     if (prunable) {
         const double viaLast = blocks.top[row][step.block] + weight * step.reachLast;
         const double viaFirst = blocks.lead[row][step.block] + weight * step.reachFirst;
-        if (Bound(step.level, step.block, row, points_[j], weight, viaLast, viaFirst, top) < top)
-            return;
+        if (Bound(step.level, step.block, row, j, weight, viaLast, viaFirst, top) < top) return;
     }
     Open(step.level, step.block, row, j, weight, top, at, prunable);
 }
@@ -229,7 +234,7 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
         VisitPoints(block, row, j, weight, top, at, prunable);
         return;
     }
-    ReachParts(level, block, j);
+    if (levels_[level].partsAt[block] != j) ReachParts(level, block, j);
     Level& below = levels_[level - 1];
     const Unit& to = points_[j];
     const std::size_t firstChild = block * kFanOut;
@@ -253,7 +258,7 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
                 below.firstAt[child] = j;
             }
             const double viaFirst = below.lead[row][child] + weight * below.reachFirst[child];
-            bound = Bound(level - 1, child, row, to, weight, viaLast[n], viaFirst, top);
+            bound = Bound(level - 1, child, row, j, weight, viaLast[n], viaFirst, top);
             if (bound < top) {
                 most = std::max(most, bound);
                 continue;
@@ -270,7 +275,7 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
 // block that the compiler can run on several points at once.
 void OlcSearch::VisitPoints(std::size_t block, std::size_t row, std::size_t j, double weight,
                             double& top, std::size_t& at, bool prunable) {
-    ReachParts(0, block, j);
+    if (levels_[0].partsAt[block] != j) ReachParts(0, block, j);
     const std::size_t first = block * kFanOut;
     const double* const shorter = best_[row - 1].data() + first;
     const double* const reach = pointReach_.data() + first;
@@ -287,9 +292,7 @@ void OlcSearch::VisitPoints(std::size_t block, std::size_t row, std::size_t j, d
 // its points) to point j, in one pass that runs them side by side, once per
 // column for all rows.
 void OlcSearch::ReachParts(std::size_t level, std::size_t block, std::size_t j) {
-    std::size_t& at = levels_[level].partsAt[block];
-    if (at == j) return;
-    at = j;
+    levels_[level].partsAt[block] = j;
     const Unit& to = points_[j];
     const std::size_t firstPart = block * kFanOut;
     if (level == 0) {
@@ -342,15 +345,13 @@ void OlcSearch::CloseBlocks(std::size_t end) {
         Level& blocks = levels_[level];
         const std::size_t b = blocks.centre.size();
         if ((b + 1) * blocks.span > end) return;  // higher levels are larger still
-        const std::size_t first = b * blocks.span;
-        const std::size_t centre = first + blocks.span - 1;
+        blocks.centre.push_back(b * blocks.span + blocks.span - 1);
         for (std::size_t row = 1; row < best_.size(); ++row) {
-            const double weight = Weight(static_cast<int>(row + 1));
-            blocks.top[row].push_back(BlockTop(level, b, row, weight, points_[centre]));
-            blocks.lead[row].push_back(BlockTop(level, b, row, weight, points_[first]));
+            blocks.top[row].push_back(kNoFlight);
+            blocks.lead[row].push_back(kNoFlight);
             blocks.looked[row].push_back({kNoFlight, kNever});
         }
-        blocks.centre.push_back(centre);
+        BlockTops(level, b);
         blocks.reachLast.push_back(0.0);
         blocks.reachFirst.push_back(0.0);
         blocks.partsAt.push_back(kNever);
@@ -358,26 +359,56 @@ void OlcSearch::CloseBlocks(std::size_t end) {
     }
 }
 
-// The largest sum of the best row legs to a point i of the block plus the
-// weighted upper bound of d(i, c).
-double OlcSearch::BlockTop(std::size_t level, std::size_t b, std::size_t row, double weight,
-                           const Unit& c) const {
-    const std::size_t span = levels_[level].span;
+// Per row, the largest sum of the best legs to a point i of the block plus
+// the weighted upper bound of d(i, c), about the block's last point c and
+// about its first. The bounds of the distances are the same for every row.
+void OlcSearch::BlockTops(std::size_t level, std::size_t b) {
+    Level& blocks = levels_[level];
+    const std::size_t first = b * blocks.span;
+    const Unit& c = points_[blocks.centre[b]];
+    const Unit& f = points_[first];
+    // Level 0: the distances from c and f to the block's points. Above: to
+    // the last and the first points of its blocks (the bounds about each).
+    std::array<std::array<double, kFanOut>, 2> fromLast{};
+    std::array<std::array<double, kFanOut>, 2> fromFirst{};
+    for (std::size_t n = 0; n < kFanOut; ++n) {
+        if (level == 0) {
+            fromLast[0][n] = Reach(c, points_[first + n]);
+            fromFirst[0][n] = Reach(f, points_[first + n]);
+            continue;
+        }
+        const Level& below = levels_[level - 1];
+        const std::size_t child = b * kFanOut + n;
+        const Unit& p = points_[below.centre[child]];
+        const Unit& q = points_[child * below.span];
+        fromLast[0][n] = Reach(c, p);
+        fromLast[1][n] = Reach(c, q);
+        fromFirst[0][n] = Reach(f, p);
+        fromFirst[1][n] = Reach(f, q);
+    }
+    for (std::size_t row = 1; row < best_.size(); ++row) {
+        const double weight = Weight(static_cast<int>(row + 1));
+        blocks.top[row][b] = PartsTop(level, b, row, weight, fromLast);
+        blocks.lead[row][b] = PartsTop(level, b, row, weight, fromFirst);
+    }
+}
+
+// The largest bound of the sums through the parts of a block to one of its
+// ends, given the distance bounds from that end to the parts.
+double OlcSearch::PartsTop(std::size_t level, std::size_t b, std::size_t row, double weight,
+                           const std::array<std::array<double, kFanOut>, 2>& reach) const {
     double top = kNoFlight;
     if (level == 0) {
-        for (std::size_t i = b * span; i < (b + 1) * span; ++i) {
-            const Unit& p = points_[i];
-            const double reach = Reach(c, p);
-            top = std::max(top, best_[row - 1][i] + weight * reach);
-        }
+        const double* const sums = best_[row - 1].data() + b * kFanOut;
+        for (std::size_t n = 0; n < kFanOut; ++n)
+            top = std::max(top, sums[n] + weight * reach[0][n]);
         return top;
     }
     const Level& below = levels_[level - 1];
-    for (std::size_t child = b * kFanOut; child < (b + 1) * kFanOut; ++child) {
-        const Unit& p = points_[below.centre[child]];
-        const Unit& f = points_[child * below.span];
-        const double viaLast = below.top[row][child] + weight * Reach(c, p);
-        const double viaFirst = below.lead[row][child] + weight * Reach(c, f);
+    for (std::size_t n = 0; n < kFanOut; ++n) {
+        const std::size_t child = b * kFanOut + n;
+        const double viaLast = below.top[row][child] + weight * reach[0][n];
+        const double viaFirst = below.lead[row][child] + weight * reach[1][n];
         top = std::max(top, std::min(viaLast, viaFirst));
     }
     return top;

@@ -36,6 +36,7 @@
 // costs one pass over the points. A search on an earth of another radius
 // fills the table anew. One thread at a time.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -94,6 +95,8 @@ class OlcSearch {
         std::size_t column;
     };
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+    // Blocks of each level hold this many blocks (or points) of the level below.
+    static constexpr std::size_t kFanOut = 8;
     // A block the search for one column walks at the top, the same for
     // every row: the upper bounds of the distances from its last and first
     // points to the column's point, worked out once for all rows.
@@ -138,19 +141,21 @@ class OlcSearch {
     void FillColumn(std::size_t j);
     void Consider(std::size_t row, std::size_t i, std::size_t j, double weight, double& top,
                   std::size_t& at);
-    double Bound(std::size_t level, std::size_t block, std::size_t row, const Unit& to,
-                 double weight, double viaLast, double viaFirst, double top) const;
+    double Bound(std::size_t level, std::size_t block, std::size_t row, std::size_t j,
+                 double weight, double viaLast, double viaFirst, double top);
+    double ReachFrom(std::size_t s, std::size_t j);
     void Open(std::size_t level, std::size_t block, std::size_t row, std::size_t j, double weight,
               double& top, std::size_t& at, bool prunable);
     void Visit(const Step& step, std::size_t row, std::size_t j, double weight, double& top,
                std::size_t& at);
     std::size_t PlanWalk(std::size_t j);
-    void VisitPoints(std::size_t block, std::size_t row, std::size_t j, double weight,
-                     double& top, std::size_t& at, bool prunable);
+    void VisitPoints(std::size_t block, std::size_t row, std::size_t j, double weight, double& top,
+                     std::size_t& at, bool prunable);
     void ReachParts(std::size_t level, std::size_t block, std::size_t j);
     void CloseBlocks(std::size_t end);
-    double BlockTop(std::size_t level, std::size_t b, std::size_t row, double weight,
-                    const Unit& c) const;
+    void BlockTops(std::size_t level, std::size_t b);
+    double PartsTop(std::size_t level, std::size_t b, std::size_t row, double weight,
+                    const std::array<std::array<double, kFanOut>, 2>& reach) const;
     OlcSolution UseEveryPoint(const Unit& closing) const;
     OlcSolution Close(const Unit& closing) const;
 
@@ -172,6 +177,14 @@ class OlcSearch {
     // The upper bound of d(i, j) for the column j, valid where the block of
     // i has partsAt == j at the lowest level.
     std::vector<double> pointReach_;
+    // A value worked out for one column, valid where column == j + 1.
+    struct Known {
+        double value = 0.0;
+        std::size_t column = 0;
+    };
+    // The upper bound of d(s, j) for the column j, from the columns s that
+    // blocks were last looked into at, shared by the rows.
+    std::vector<Known> reachFrom_;
     std::vector<Step> walk_;  // scratch for one column
 };
 
