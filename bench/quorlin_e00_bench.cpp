@@ -262,8 +262,8 @@ void BM_ElevationMap(benchmark::State& state) {
     WriteLayer(input);
     if (const char* keep = std::getenv("KV_E00_BENCH_KEEP")) std::filesystem::copy_file(input, keep);
     QuietUi ui(/*echo=*/true);
-    quorlin::WrittenFiles written;
-    quorlin::ChartJob job(written);
+    quorlin::StagedOutputs outputs;
+    quorlin::ChartJob job(outputs);
     job.input = input;
     job.output = folder.Path() / "benchhynet.map";
     job.layer.hynet = job.layer.net = job.layer.polyline = true;
@@ -271,7 +271,10 @@ void BM_ElevationMap(benchmark::State& state) {
     job.fillClosed = true;
     job.removeLonLat = false;
     const auto fullMap = folder.Path() / "benchhynet_full.map";
-    const auto ours = [&] { return quorlin::ConvertChartLines(job, ui).written; };
+    const auto ours = [&] {
+        std::filesystem::path failed;
+        return quorlin::ConvertChartLines(job, ui).written && !outputs.Publish(failed);
+    };
     state.counters["arcs"] = static_cast<double>(((gridRows + 1) * gridColumns + gridRows * (gridColumns + 1)) * kCuts);
     state.counters["polygons"] = static_cast<double>(gridRows * gridColumns);
     if (state.range(2) == 0) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/numbers.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/input_checks.h"
 
@@ -170,8 +171,8 @@ std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, const std::strin
 bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     const ElevationGridHeader& g = job.grid;
     std::string text;
-    if (!ReadFile(job.input, text)) {
-        ui.Message("Error opening Data file", Icon::kStop);
+    if (const std::error_code error = ReadFile(job.input, text)) {
+        ui.Message(FileErrorText("Error opening Data file", job.input, error), Icon::kStop);
         return false;
     }
     const std::size_t position = DataStart(text);
@@ -189,13 +190,13 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     }
     GridWriter writer(job.output);
     if (!writer.Opened()) {
-        ui.Message("Error opening Output file", Icon::kStop);
+        ui.Message(FileErrorText("Error opening Output file", job.output, writer.Error()), Icon::kStop);
         return false;
     }
     const std::optional<ValueSummary> values = CopyValues(job, text, position, writer, ui);
     if (!values) return false;  // the writer removes its temporary file
-    if (writer.Commit(g, values->range)) {
-        ui.Message("Error opening Output file", Icon::kStop);
+    if (const std::error_code error = writer.Commit(g, values->range)) {
+        ui.Message(FileErrorText("Error opening Output file", job.output, error), Icon::kStop);
         return false;
     }
     if (values->clamped > 0) {

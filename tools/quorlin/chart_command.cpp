@@ -1,16 +1,27 @@
 // Convert for a chart layer: the output bounds asked for when they were
 // reset, then the point path or the line paths.
+#include <chrono>
+
 #include "platform/numbers.h"
 #include "tools/quorlin/chart_layers.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/quorlin_model.h"
-#include "tools/quorlin/written_files.h"
+#include "tools/quorlin/staged_outputs.h"
 
 namespace quorlin {
+namespace {
+
+// How long a cancel may spend removing staged files itself before it hands
+// the rest to a removal process: a termination signal ends the program in
+// well under 5 s.
+constexpr std::chrono::milliseconds kDiscardTime{500};
+
+}  // namespace
 
 void QuorlinModel::ConvertChartLayer() {
     QuorlinState& s = state;
     if (s.resetOutputBounds && !SetOutputBounds()) return;
-    WrittenFiles outputs;
+    StagedOutputs outputs;
     ChartJob job(outputs);
     job.input = s.inputPath;
     job.output = s.outputPath;
@@ -34,7 +45,7 @@ void QuorlinModel::ConvertChartLayer() {
     const bool points = s.layer.point || s.layer.aepoint;
     const ChartResult result = points ? ConvertChartLabels(job, ui_) : ConvertChartLines(job, ui_);
     if (ui_.Cancelled()) {
-        ui_.Progress(CancelledText(outputs.RemoveAll()));
+        ui_.Progress(DiscardedText(outputs.Discard(kDiscardTime)));
         return;
     }
     if (result.elevations) {
@@ -42,10 +53,20 @@ void QuorlinModel::ConvertChartLayer() {
         s.texts.highest =
             platform::FormatC("%0.0f", static_cast<double>(result.elevations->second));
     }
-    if (result.written)
-        SayDone(s.outputPath);
-    else
+    if (!result.written) {
+        // What a failed conversion staged goes; the old files stay.
+        outputs.Discard(kDiscardTime);
         ui_.Progress("");
+        return;
+    }
+    std::filesystem::path failed;
+    if (const std::error_code error = outputs.Publish(failed)) {
+        outputs.Discard(kDiscardTime);
+        ui_.Progress("");
+        ui_.Message(FileErrorText("Could not open output file", failed, error), Icon::kStop);
+        return;
+    }
+    SayDone(s.outputPath);
 }
 
 }  // namespace quorlin

@@ -7,9 +7,9 @@
 
 #include "platform/numbers.h"
 #include "platform/trim.h"
-#include "platform/whole_file.h"
 #include "tools/quorlin/e00_file.h"
 #include "tools/quorlin/e00_rings.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/input_checks.h"
 #include "tools/quorlin/map_tiles.h"
 #include "tools/quorlin/outline_map.h"
@@ -24,13 +24,11 @@ constexpr double kWholeRun = 1000.0;
 }  // namespace
 
 bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui,
-                      WrittenFiles& written) {
+                      StagedOutputs& outputs) {
     if (ui.Cancelled()) return false;
-    if (!platform::ReplaceWholeFile(path, text)) {
-        written.Add(path);
-        return true;
-    }
-    ui.Message("Could not open output file", Icon::kStop);
+    const std::error_code error = outputs.Write(path, text);
+    if (!error) return true;
+    ui.Message(FileErrorText("Could not open output file", path, error), Icon::kStop);
     return false;
 }
 
@@ -70,9 +68,11 @@ const CInfoTable* LayerTable(const ChartJob& job, std::unique_ptr<CInfoTable>& o
 }
 
 // Refuses what is not a readable interchange file, in a box.
-bool CheckE00(E00File& file, QuorlinUi& ui) {
+bool CheckE00(E00File& file, const std::filesystem::path& path, QuorlinUi& ui) {
     if (!file.IsOpen()) {
-        ui.Message("Error opening Data file", Icon::kStop);
+        ui.Message(FileErrorText("Error opening Data file", path,
+                                 {file.OpenError(), std::generic_category()}),
+                   Icon::kStop);
         return false;
     }
     switch (ReadE00Start(file)) {
@@ -183,7 +183,7 @@ std::string LabelText(const CInfoTable* table, int record, bool aepoint, int bor
 
 ChartResult ConvertChartLabels(const ChartJob& job, QuorlinUi& ui) {
     E00File file(job.input);
-    if (!CheckE00(file, ui) || !CheckBounds(job, ui)) return {};
+    if (!CheckE00(file, job.input, ui) || !CheckBounds(job, ui)) return {};
     int precision = 2;
     if (!FindE00Section(file, "LAB ", precision)) {
         ui.Message("The data file has no label section", Icon::kStop);
@@ -215,7 +215,7 @@ ChartResult ConvertChartLabels(const ChartJob& job, QuorlinUi& ui) {
         out += platform::FormatC("%lf,0,0,%lf,0,0,%d,%s\r\n", l.y, -l.x, symbol, text.c_str());
     }
     ui.Progress("");
-    return {WriteChartOutput(job.output, out, ui, job.written), std::nullopt};
+    return {WriteChartOutput(job.output, out, ui, job.outputs), std::nullopt};
 }
 
 namespace {
@@ -287,11 +287,11 @@ bool WriteValueFiles(const std::vector<CE00Polyline>& lines, const ChartJob& job
     for (const auto& [value, group] : byValue) {
         const std::filesystem::path path = stem + platform::FormatC("_%04.0f.map", static_cast<double>(value));
         if (!WriteChartOutput(path, MapHeaderLine(box) + LinesText(group, job, xScale), ui,
-                              job.written))
+                              job.outputs))
             return false;
         index.append("?").append(path.filename().string()).append("\r\n");
     }
-    return WriteChartOutput(job.output, index, ui, job.written);
+    return WriteChartOutput(job.output, index, ui, job.outputs);
 }
 
 // Contour arcs assembled into rings, nested, and written as filled
@@ -333,12 +333,12 @@ bool WriteElevationMap(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
     if (full) {
         ui.Progress("Writing Data File");
         ui.Pump();
-        if (!WriteChartOutput(stem + "_full.map", polygons(map, " - "), ui, job.written))
+        if (!WriteChartOutput(stem + "_full.map", polygons(map, " - "), ui, job.outputs))
             return false;
     }
     std::string index = ChartHeader(job.bounds, job.mapScale);
     const auto [width, height] = TileSize(job.e00.quadSize, map);
-    if (width <= 0 || height <= 0) return WriteChartOutput(job.output, index, ui, job.written);
+    if (width <= 0 || height <= 0) return WriteChartOutput(job.output, index, ui, job.outputs);
     int row = 1;
     for (double south = map.south; south < map.north; south += height, ++row) {
         int column = 1;
@@ -348,14 +348,14 @@ bool WriteElevationMap(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
             const std::string name = path.filename().string();
             ui.Progress(platform::FormatC("Writing Data File ...%s", name.c_str()));
             ui.Pump();
-            if (!WriteChartOutput(path, polygons(tile, " ..." + name + " - "), ui, job.written))
+            if (!WriteChartOutput(path, polygons(tile, " ..." + name + " - "), ui, job.outputs))
                 return false;
             index.append("?").append(name).append("\r\n");
         }
     }
     ui.Progress("Cleaning up and freeing memory");
     ui.Pump();
-    return WriteChartOutput(job.output, index, ui, job.written);
+    return WriteChartOutput(job.output, index, ui, job.outputs);
 }
 
 }  // namespace
@@ -372,7 +372,7 @@ ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
     const LayerFlags& layer = job.layer;
     {
         E00File file(job.input);
-        if (!CheckE00(file, ui) || !CheckBounds(job, ui)) return result;
+        if (!CheckE00(file, job.input, ui) || !CheckBounds(job, ui)) return result;
     }
     ui.Progress("Loading Lines Data");
     ui.Pump();
@@ -447,7 +447,7 @@ ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
         ui.Pump();
         result.written = WriteChartOutput(
             job.output, ChartHeader(job.bounds, job.mapScale) + LinesText(arcs, writing, xScale),
-            ui, job.written);
+            ui, job.outputs);
     }
     ui.Progress("");
     return result;

@@ -16,17 +16,18 @@
 #include "tools/quorlin/info_table.h"
 #include "tools/quorlin/quorlin_settings.h"
 #include "tools/quorlin/quorlin_ui.h"
-#include "tools/quorlin/written_files.h"
+#include "tools/quorlin/staged_outputs.h"
 
 namespace quorlin {
 
 // Output bounds with east-positive longitudes (the map header turns them
 // positive west).
 struct ChartJob {
-    explicit ChartJob(WrittenFiles& writtenFiles) : written(writtenFiles) {}
+    explicit ChartJob(StagedOutputs& stagedOutputs) : outputs(stagedOutputs) {}
 
-    // Every file the conversion writes is added to it.
-    WrittenFiles& written;
+    // Every file the conversion writes is staged in it; the caller publishes
+    // them once the conversion has succeeded.
+    StagedOutputs& outputs;
     std::filesystem::path input, output;
     LayerFlags layer;
     core::GeoBox bounds;
@@ -85,12 +86,12 @@ const char* LayerTableSuffix(const LayerFlags& layer);
 // value, type, area, identifier and record number).
 void ReadLayerRecords(CInfoTable& table);
 
-// Writes a text through a temporary file and adds it to `written`; "Could
-// not open output file" and false when it cannot be written. Once the
-// operation is cancelled it writes nothing and returns false, so the
-// writers stop.
+// Stages a text as the file `path` in `outputs`; "Could not open output
+// file" with the file's name and the reason, and false, when it cannot be
+// written. Once the operation is cancelled it writes nothing and returns
+// false, so the writers stop.
 bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui,
-                      WrittenFiles& written);
+                      StagedOutputs& outputs);
 // The layer's attribute table with its derived items read: by default
 // the kind LayerTableSuffix names; null when it does not open.
 std::unique_ptr<CInfoTable> LoadChartTable(const ChartJob& job, const char* suffix = nullptr);

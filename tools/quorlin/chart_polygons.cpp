@@ -96,7 +96,7 @@ bool WriteLakes(std::vector<CE00Polyline>& arcs, const ChartJob& job, float xSca
     for (const CE00Polyline& river : rivers) {
         river.WriteMapPolyline(out, o.riversColor, 0, 0, 0, 0, false, o.quadSize * kRiverRunPerQuad);
     }
-    return WriteChartOutput(job.output, out, ui, job.written);
+    return WriteChartOutput(job.output, out, ui, job.outputs);
 }
 
 bool WritePolygonLayer(std::vector<CE00Polyline>& arcs, const ChartJob& job, float xScale, QuorlinUi& ui) {
@@ -141,7 +141,7 @@ bool WritePolygonLayer(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
         }
         WriteE00Fill(*ring, out, pen, fill, box, job.simplify, job.fillClosed, style);
     }
-    return WriteChartOutput(job.output, out, ui, job.written);
+    return WriteChartOutput(job.output, out, ui, job.outputs);
 }
 
 }  // namespace quorlin

@@ -14,6 +14,7 @@
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "tools/quorlin/fd_stream.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/pair_replacement.h"
 #include "tools/quorlin/picture_files.h"
@@ -72,12 +73,18 @@ bool PictureTooLarge(const ElevationGridHeader& g) {
 
 enum class BmpResult { kWritten, kReadFailed, kWriteFailed, kCancelled };
 
+// A bitmap written with the error of the step that failed.
+struct BmpWrite {
+    BmpResult result = BmpResult::kWriteFailed;
+    std::error_code error;
+};
+
 // Paints the grid straight into a bitmap file, the same bytes as a painted
 // CDib written whole (row padding 0xFF as a new CDib's), a band of rows at a
 // time and the bottom row first as the file keeps them: the picture is never
 // whole in memory and nothing of it is written twice.
-BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::vector<std::uint32_t>& lookup,
-                            int output, QuorlinUi& ui) {
+BmpWrite WriteElevationBmp(int input, const ElevationGridHeader& g, const std::vector<std::uint32_t>& lookup,
+                           int output, QuorlinUi& ui) {
     const int width = static_cast<int>(g.columns), height = static_cast<int>(g.rows);
     mapdata::CDib header(width, height, 24);  // a header and no bits: the file's first 54 bytes
     const std::size_t stride = static_cast<std::size_t>(header.GetRowBytes(width));
@@ -86,7 +93,7 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
     std::ostream out(&buffer);
     if (!header.WriteStream(out)) {
         platform::ShowMessageBoxes(header.TakeBoxes());
-        return BmpResult::kWriteFailed;
+        return {BmpResult::kWriteFailed, buffer.Error()};
     }
 
     const std::size_t rowSamples = std::size_t{2} * g.columns;
@@ -99,18 +106,19 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
     off_t synced = 0;
     for (std::size_t bandEnd = g.rows; bandEnd > 0;) {
         const std::size_t rows = std::min(bandRows, bandEnd), first = bandEnd - rows;
-        if (!ReadAt(input, samples.data(), rows * rowSamples, first * rowSamples)) return BmpResult::kReadFailed;
+        if (!ReadAt(input, samples.data(), rows * rowSamples, first * rowSamples))
+            return {BmpResult::kReadFailed, LastIoError()};
         for (std::size_t k = 0; k < rows; ++k, ++done) {
             if (done % 10 == 0) ui.Progress(platform::FormatC("converting row %zu", done));
             ui.Pump();
-            if (ui.Cancelled()) return BmpResult::kCancelled;
+            if (ui.Cancelled()) return {BmpResult::kCancelled, {}};
             // The band's last grid row is the file's first.
             std::uint8_t* row = pixels.data() + k * stride;
             PaintRow(samples.data() + (rows - 1 - k) * rowSamples, g.columns, g.littleEndian, lookup, row);
             std::fill(row + painted, row + stride, std::uint8_t{0xFF});
         }
         if (!out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(rows * stride))) {
-            return BmpResult::kWriteFailed;
+            return {BmpResult::kWriteFailed, buffer.Error()};
         }
         // The disk starts on what is written while the next bands are
         // painted, so that the flush before the file replaces the old one
@@ -120,14 +128,21 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
         synced = written;
         bandEnd = first;
     }
-    return out.flush() ? BmpResult::kWritten : BmpResult::kWriteFailed;
+    if (!out.flush()) return {BmpResult::kWriteFailed, buffer.Error()};
+    return {BmpResult::kWritten, {}};
 }
 
-// Writes the calibration text into the pair's second file; false when it
-// could not be written.
-bool WriteCalibration(const PairReplacement& files, const BitmapJob& job) {
+// Writes the calibration text into the pair's second file and puts both in
+// place; the error of the step that failed.
+std::error_code CommitWithCalibration(PairReplacement& files, const BitmapJob& job) {
     const std::string text = CalibrationText(job.output, job.grid);
-    return WriteAt(files.SecondFd(), text.data(), text.size(), 0);
+    if (!WriteAt(files.SecondFd(), text.data(), text.size(), 0)) return LastIoError();
+    return files.Commit();
+}
+
+// "File failed to write" naming the file and why.
+void SayNotWritten(QuorlinUi& ui, const std::filesystem::path& file, const std::error_code& error) {
+    ui.Message(FileErrorText(kNotWritten, file, error), Icon::kStop);
 }
 
 // What a cancelled conversion says: its temporary files are gone with it.
@@ -140,8 +155,8 @@ bool ConvertToBmpFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     const ElevationGridHeader& g = job.grid;
     const platform::UniqueFd input = platform::OpenRegularFile(job.input, O_RDONLY);
     struct stat info {};
-    if (!input || ::fstat(input.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        ui.Message(kNoInput, Icon::kStop);
+    if (!input || ::fstat(input.Get(), &info) != 0) {
+        ui.Message(FileErrorText(kNoInput, job.input, LastIoError()), Icon::kStop);
         return false;
     }
     if (g.rows == 0 || g.columns == 0 || static_cast<std::uint64_t>(info.st_size) != g.GridBytes()) {
@@ -155,30 +170,35 @@ bool ConvertToBmpFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
         return false;
     }
     PairReplacement files(job.output, CalibrationPathOf(job.output));
-    BmpResult result = BmpResult::kWriteFailed;
+    BmpWrite written{BmpResult::kWriteFailed, files.Error()};
     if (files.FirstFd() >= 0) {
-        result = WriteElevationBmp(input.Get(), g, SampleColours(job.thresholds, job.colours),
-                                   files.FirstFd(), ui);
+        written = WriteElevationBmp(input.Get(), g, SampleColours(job.thresholds, job.colours),
+                                    files.FirstFd(), ui);
     }
-    if (result == BmpResult::kCancelled) {
+    if (written.result == BmpResult::kCancelled) {
         SayCancelled(ui);
         return false;
     }
     ui.Progress("Writing Bitmap File");
-    const bool committed =
-        result == BmpResult::kWritten && WriteCalibration(files, job) && !files.Commit();
+    if (written.result == BmpResult::kWritten) written.error = CommitWithCalibration(files, job);
     ui.Progress("");
-    if (result == BmpResult::kReadFailed) ui.Message(kNoInput, Icon::kStop);
-    else if (!committed) ui.Message(kNotWritten, Icon::kStop);
-    return committed;
+    if (written.result == BmpResult::kReadFailed) {
+        ui.Message(FileErrorText(kNoInput, job.input, written.error), Icon::kStop);
+        return false;
+    }
+    if (written.result != BmpResult::kWritten || written.error) {
+        SayNotWritten(ui, job.output, written.error);
+        return false;
+    }
+    return true;
 }
 
 // Any other picture: the grid read whole, painted, then saved.
 bool ConvertToPictureFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     const ElevationGridHeader& g = job.grid;
     std::string samples;
-    if (!ReadFile(job.input, samples)) {
-        ui.Message(kNoInput, Icon::kStop);
+    if (const std::error_code error = ReadFile(job.input, samples)) {
+        ui.Message(FileErrorText(kNoInput, job.input, error), Icon::kStop);
         return false;
     }
     if (g.rows == 0 || g.columns == 0 || samples.size() != g.GridBytes()) {
@@ -200,7 +220,7 @@ bool ConvertToPictureFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     PairReplacement files(job.output, CalibrationPathOf(job.output));
     if (files.FirstFd() < 0) {
         ui.Progress("");
-        ui.Message(kNotWritten, Icon::kStop);
+        SayNotWritten(ui, job.output, files.Error());
         return false;
     }
     const PictureWrite written =
@@ -209,11 +229,11 @@ bool ConvertToPictureFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
         SayCancelled(ui);
         return false;
     }
-    const bool committed =
-        written == PictureWrite::kWritten && WriteCalibration(files, job) && !files.Commit();
+    const std::error_code error =
+        written == PictureWrite::kWritten ? CommitWithCalibration(files, job) : std::error_code{};
     ui.Progress("");
-    if (written == PictureWrite::kWritten && !committed) ui.Message(kNotWritten, Icon::kStop);
-    return committed;
+    if (error) SayNotWritten(ui, job.output, error);
+    return written == PictureWrite::kWritten && !error;
 }
 
 }  // namespace

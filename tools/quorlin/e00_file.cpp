@@ -1,6 +1,7 @@
 #include "tools/quorlin/e00_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <utility>
 
@@ -11,6 +12,7 @@ namespace quorlin {
 
 // A pipe or device named as the input is refused before any read.
 E00File::E00File(const std::filesystem::path& path) : file_(platform::OpenRegularStream(path)) {
+    if (!file_) openError_ = errno;
     if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) {
         const long end = std::ftell(file_.get());
         size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
@@ -32,9 +34,13 @@ bool E00File::ReadLine(std::string& line) {
     return any;
 }
 
-long E00File::Tell() const { return file_ ? std::ftell(file_.get()) : -1; }
+long E00File::Tell() const {
+    return file_ ? std::ftell(file_.get()) : -1;
+}
 
-bool E00File::Seek(long offset) { return file_ && std::fseek(file_.get(), offset, SEEK_SET) == 0; }
+bool E00File::Seek(long offset) {
+    return file_ && std::fseek(file_.get(), offset, SEEK_SET) == 0;
+}
 
 E00Start ReadE00Start(E00File& file) {
     std::string line;
@@ -56,7 +62,8 @@ bool FindE00Section(E00File& file, std::string_view tag, int& precision) {
 
 bool E00Numbers::NextField(std::string_view& field) {
     for (;;) {
-        while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t')) ++position_;
+        while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t'))
+            ++position_;
         if (position_ < line_.size()) {
             field = std::string_view(line_).substr(position_);
             return true;
@@ -99,7 +106,8 @@ ArcRead ReadArc(E00Numbers& numbers, CE00Polyline& arc, int* claimedPoints) {
     for (int& v : head) {
         if (!numbers.NextInt(v)) return ArcRead::kBroken;
     }
-    if (head[0] == -1 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[4] == 0 && head[5] == 0) {
+    if (head[0] == -1 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[4] == 0 &&
+        head[5] == 0) {
         return ArcRead::kEnd;
     }
     arc = CE00Polyline{};
@@ -113,7 +121,8 @@ ArcRead ReadArc(E00Numbers& numbers, CE00Polyline& arc, int* claimedPoints) {
     if (claimedPoints) *claimedPoints = count;
     if (count <= 0) return ArcRead::kEmpty;
     // A point is two numbers of a digit and a separator at the least.
-    if (static_cast<std::uint64_t>(count) * 4 - 1 > numbers.RemainingBytes()) return ArcRead::kTooManyPoints;
+    if (static_cast<std::uint64_t>(count) * 4 - 1 > numbers.RemainingBytes())
+        return ArcRead::kTooManyPoints;
     arc.points.reserve(static_cast<std::size_t>(std::min(count, 4096)));
     for (int i = 0; i < count; ++i) {
         double x = 0.0, y = 0.0;
@@ -141,7 +150,9 @@ class JunctionMarker {
     }
 
   private:
-    static E00Point& End(CE00Polyline& arc, bool last) { return last ? arc.points.back() : arc.points.front(); }
+    static E00Point& End(CE00Polyline& arc, bool last) {
+        return last ? arc.points.back() : arc.points.front();
+    }
     void Meet(int node, std::size_t index, bool last) {
         const auto found = ends_.find(node);
         if (found == ends_.end()) return;
@@ -164,7 +175,8 @@ E00ArcSection ReadE00ArcSection(const std::filesystem::path& path) {
     std::vector<CE00Polyline>& arcs = section.arcs;
     E00File file(path);
     int precision = 2;
-    if (!file.IsOpen() || ReadE00Start(file) != E00Start::kReadable || !FindE00Section(file, "ARC ", precision)) {
+    if (!file.IsOpen() || ReadE00Start(file) != E00Start::kReadable ||
+        !FindE00Section(file, "ARC ", precision)) {
         return section;
     }
     E00Numbers numbers(file);
@@ -176,13 +188,15 @@ E00ArcSection ReadE00ArcSection(const std::filesystem::path& path) {
         if (read == ArcRead::kEnd) break;
         if (read == ArcRead::kBroken) {
             section.problem = platform::FormatC(
-                "Its arc section breaks off in arc %zu, before its end line: the file is cut short or damaged.",
+                "Its arc section breaks off in arc %zu, before its end line: the file is cut short "
+                "or damaged.",
                 records + 1);
             break;
         }
         if (read == ArcRead::kTooManyPoints) {
-            section.problem = platform::FormatC("Arc %zu claims %d points, more than the rest of the file holds.",
-                                                records + 1, claimed);
+            section.problem =
+                platform::FormatC("Arc %zu claims %d points, more than the rest of the file holds.",
+                                  records + 1, claimed);
             break;
         }
         if (read == ArcRead::kEmpty) continue;
@@ -192,15 +206,17 @@ E00ArcSection ReadE00ArcSection(const std::filesystem::path& path) {
     return section;
 }
 
-std::vector<CE00Polyline> ReadE00Arcs(const std::filesystem::path& path) { return ReadE00ArcSection(path).arcs; }
+std::vector<CE00Polyline> ReadE00Arcs(const std::filesystem::path& path) {
+    return ReadE00ArcSection(path).arcs;
+}
 
 std::vector<E00Label> ReadE00Labels(E00File& file, int precision, std::string* problem) {
     std::vector<E00Label> labels;
     const int boxLines = precision == 3 ? 2 : 1;
     const auto broken = [&](const char* how) {
         if (problem) {
-            *problem = platform::FormatC("Its label section %s after %zu labels, before its end line.", how,
-                                         labels.size());
+            *problem = platform::FormatC(
+                "Its label section %s after %zu labels, before its end line.", how, labels.size());
         }
         return labels;
     };

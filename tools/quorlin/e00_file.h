@@ -26,6 +26,8 @@ class E00File {
   public:
     explicit E00File(const std::filesystem::path& path);
     bool IsOpen() const { return file_ != nullptr; }
+    // Why the file did not open (errno's number); 0 when it did.
+    int OpenError() const { return openError_; }
     // The next line without its line end (CR LF or LF); false at the end.
     bool ReadLine(std::string& line);
     long Tell() const;
@@ -35,6 +37,7 @@ class E00File {
 
   private:
     platform::UniqueStream file_;
+    int openError_ = 0;
     std::uint64_t size_ = 0;
 };
 

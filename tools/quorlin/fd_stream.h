@@ -1,11 +1,13 @@
 #pragma once
 // An output stream over a file descriptor, with a buffer of its own and
 // large writes passed straight through, so that a picture's rows go to its
-// file without being copied into a string first. One thread.
+// file without being copied into a string first. The first write error is
+// kept for the caller's message. One thread.
 
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/whole_file.h"
@@ -19,6 +21,9 @@ class FdStreamBuf final : public std::streambuf {
     }
     ~FdStreamBuf() override { Drain(); }
 
+    // Why a write failed; empty while none has.
+    std::error_code Error() const { return error_; }
+
   protected:
     int_type overflow(int_type c) override {
         if (!Drain()) return traits_type::eof();
@@ -29,7 +34,8 @@ class FdStreamBuf final : public std::streambuf {
         return traits_type::not_eof(c);
     }
     std::streamsize xsputn(const char* data, std::streamsize size) override {
-        if (size < static_cast<std::streamsize>(buffer_.size())) return std::streambuf::xsputn(data, size);
+        if (size < static_cast<std::streamsize>(buffer_.size()))
+            return std::streambuf::xsputn(data, size);
         if (!Drain() || !WriteAll(data, static_cast<std::size_t>(size))) return 0;
         return size;
     }
@@ -42,10 +48,13 @@ class FdStreamBuf final : public std::streambuf {
         return ok;
     }
     bool WriteAll(const char* data, std::size_t size) {
-        return !platform::WriteAll(fd_, std::string_view(data, size));
+        const std::error_code error = platform::WriteAll(fd_, std::string_view(data, size));
+        if (error && !error_) error_ = error;
+        return !error;
     }
 
     int fd_;
+    std::error_code error_;
     std::vector<char> buffer_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/grid_geometry.h"
 #include "tools/quorlin/positioned_io.h"
@@ -71,7 +72,7 @@ bool OwnHeaderForm(const std::string& text, const ElevationGridHeader& h) {
 
 std::optional<std::pair<ElevationGridHeader, std::string>> LoadHeader(const std::filesystem::path& grid) {
     std::string text;
-    if (!ReadFile(CompanionFile(grid, FileStem(grid) + ".hdr"), text)) return std::nullopt;
+    if (ReadFile(CompanionFile(grid, FileStem(grid) + ".hdr"), text)) return std::nullopt;
     ElevationGridHeader h = ReadGridHeader(text, kElevationGrid).header;
     return std::make_pair(h, text);
 }
@@ -87,7 +88,8 @@ void QuorlinModel::OnExtract() {
     SaveReplaceMissing(settings_, s.options.replaceMissing, s.options.replaceMissingValue);
     const ElevationGridHeader g = s.grid;
     std::string samples;
-    if (!ReadFile(s.inputPath, samples)) return ui_.Message("Error opening Data file", Icon::kStop);
+    if (const std::error_code error = ReadFile(s.inputPath, samples))
+        return ui_.Message(FileErrorText("Error opening Data file", s.inputPath, error), Icon::kStop);
     if (g.rows == 0 || g.columns == 0 || samples.size() != g.GridBytes()) {
         return ui_.Message("File length does not match specified size", Icon::kStop);
     }
@@ -130,7 +132,8 @@ void QuorlinModel::OnExtract() {
     }
     if (n <= 0 || m <= 0) return ui_.Message(kTooFarNorthWest, Icon::kInformation);
     GridWriter writer(s.outputPath);
-    if (!writer.Opened()) return ui_.Message("Error opening Output file", Icon::kStop);
+    if (!writer.Opened())
+        return ui_.Message(FileErrorText("Error opening Output file", s.outputPath, writer.Error()), Icon::kStop);
     const std::int16_t missing = g.missing;
     std::int16_t lowest = missing, highest = missing;
     bool counted = false;
@@ -155,8 +158,8 @@ void QuorlinModel::OnExtract() {
     ElevationGridHeader out = g;
     out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
-    if (writer.Commit(out, {lowest, highest, missing})) {
-        ui_.Message("Error opening Output file", Icon::kStop);
+    if (const std::error_code error = writer.Commit(out, {lowest, highest, missing})) {
+        ui_.Message(FileErrorText("Error opening Output file", s.outputPath, error), Icon::kStop);
     }
 }
 
@@ -201,7 +204,8 @@ void QuorlinModel::OnCreateEmptyGrid() {
     }
     if (n <= 0 || m <= 0) return ui_.Message(kTooFarNorthWest, Icon::kInformation);
     GridWriter writer(s.outputPath);
-    if (!writer.Opened()) return ui_.Message("Error opening Output file", Icon::kStop);
+    if (!writer.Opened())
+        return ui_.Message(FileErrorText("Error opening Output file", s.outputPath, writer.Error()), Icon::kStop);
     {
         BusyScope scope(ui_, s.busy);
         for (long i = 0; i < m; ++i) {
@@ -213,8 +217,8 @@ void QuorlinModel::OnCreateEmptyGrid() {
     ElevationGridHeader out;
     out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
-    if (writer.Commit(out, {g.missing, g.missing, g.missing})) {
-        ui_.Message("Error opening Output file", Icon::kStop);
+    if (const std::error_code error = writer.Commit(out, {g.missing, g.missing, g.missing})) {
+        ui_.Message(FileErrorText("Error opening Output file", s.outputPath, error), Icon::kStop);
     }
 }
 
@@ -253,13 +257,15 @@ void QuorlinModel::OnInsert() {
         return ui_.Message("Maps do not overlap", Icon::kStop);
     }
     platform::UniqueFd input = platform::OpenRegularFile(s.inputPath, O_RDONLY);
-    if (!input) return ui_.Message("Error opening input data file", Icon::kStop);
+    if (!input)
+        return ui_.Message(FileErrorText("Error opening input data file", s.inputPath, LastIoError()), Icon::kStop);
     std::error_code error;
     if (std::filesystem::file_size(s.inputPath, error) != in.GridBytes() || error) {
         return ui_.Message("File length does not match specified input file size", Icon::kStop);
     }
     platform::UniqueFd output = platform::OpenRegularFile(s.outputPath, O_RDWR);
-    if (!output) return ui_.Message("Error opening Output file", Icon::kStop);
+    if (!output)
+        return ui_.Message(FileErrorText("Error opening Output file", s.outputPath, LastIoError()), Icon::kStop);
     if (std::filesystem::file_size(s.outputPath, error) != out.GridBytes() || error) {
         return ui_.Message("File length does not match specified output file size", Icon::kStop);
     }
@@ -284,8 +290,9 @@ void QuorlinModel::OnInsert() {
             const std::uint64_t outOffset = (static_cast<std::uint64_t>(i + outRow) * out.columns + outColumn) * 2;
             if (!ReadAt(input.Get(), from.data(), from.size(), inOffset) ||
                 !ReadAt(output.Get(), to.data(), to.size(), outOffset)) {
+                const std::error_code failed = LastIoError();
                 ui_.Progress("");
-                return ui_.Message("Error opening input data file", Icon::kStop);
+                return ui_.Message(FileErrorText("Error opening input data file", s.inputPath, failed), Icon::kStop);
             }
             for (long c = 0; c < columns; ++c) {
                 const std::int16_t v = Decode(&from[static_cast<std::size_t>(2 * c)], in.littleEndian);
@@ -296,8 +303,9 @@ void QuorlinModel::OnInsert() {
                 counted = true;
             }
             if (!WriteAt(output.Get(), to.data(), to.size(), outOffset)) {
+                const std::error_code failed = LastIoError();
                 ui_.Progress("");
-                return ui_.Message("Error opening Output file", Icon::kStop);
+                return ui_.Message(FileErrorText("Error opening Output file", s.outputPath, failed), Icon::kStop);
             }
         }
         ui_.Progress("");

@@ -9,7 +9,8 @@ namespace quorlin {
 std::string GridHeaderText(const std::filesystem::path& gridPath, const ElevationGridHeader& g,
                            const HeaderValues& v) {
     const std::string name = gridPath.filename().string();
-    const std::string title = EqualIgnoringCase(FileExtension(gridPath), "bin") ? FileStem(gridPath) : name;
+    const std::string title =
+        EqualIgnoringCase(FileExtension(gridPath), "bin") ? FileStem(gridPath) : name;
     std::string t;
     t += "file_title               =" + title + "\r\n";
     t += "data_type                = raster\r\n";
@@ -32,9 +33,10 @@ std::filesystem::path HeaderPathOf(const std::filesystem::path& gridPath) {
     return ReplaceExtension(gridPath, "hdr");
 }
 
-std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const ElevationGridHeader& grid,
-                                const HeaderValues& values) {
-    return platform::ReplaceWholeFile(HeaderPathOf(gridPath), GridHeaderText(gridPath, grid, values));
+std::error_code WriteGridHeader(const std::filesystem::path& gridPath,
+                                const ElevationGridHeader& grid, const HeaderValues& values) {
+    return platform::ReplaceWholeFile(HeaderPathOf(gridPath),
+                                      GridHeaderText(gridPath, grid, values));
 }
 
 GridWriter::GridWriter(const std::filesystem::path& path)
@@ -43,22 +45,20 @@ GridWriter::GridWriter(const std::filesystem::path& path)
 }
 
 bool GridWriter::Flush() {
-    if (!failed_) failed_ = static_cast<bool>(platform::WriteAll(files_.FirstFd(), buffer_));
+    if (!error_) error_ = Opened() ? platform::WriteAll(files_.FirstFd(), buffer_) : files_.Error();
     buffer_.clear();
-    return !failed_;
+    return !error_;
 }
 
 std::error_code GridWriter::Commit(const ElevationGridHeader& grid, const HeaderValues& values) {
-    if (!Flush()) return std::make_error_code(std::errc::io_error);
+    if (!Flush()) return error_;
     const std::string header = GridHeaderText(path_, grid, values);
-    if (!WriteAt(files_.SecondFd(), header.data(), header.size(), 0)) {
-        return std::make_error_code(std::errc::io_error);
-    }
-    return files_.Commit();
+    if (!WriteAt(files_.SecondFd(), header.data(), header.size(), 0)) return error_ = LastIoError();
+    return error_ = files_.Commit();
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes) {
-    return !platform::ReadWholeFile(path, bytes, std::size_t{1} << 32);
+std::error_code ReadFile(const std::filesystem::path& path, std::string& bytes) {
+    return platform::ReadWholeFile(path, bytes, std::size_t{1} << 32);
 }
 
 }  // namespace quorlin

@@ -31,8 +31,8 @@ std::string GridHeaderText(const std::filesystem::path& gridPath, const Elevatio
 // The header's path: the grid's extension replaced by "hdr".
 std::filesystem::path HeaderPathOf(const std::filesystem::path& gridPath);
 // Writes the header alone through a temporary file (a grid changed in place).
-std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const ElevationGridHeader& grid,
-                                const HeaderValues& values);
+std::error_code WriteGridHeader(const std::filesystem::path& gridPath,
+                                const ElevationGridHeader& grid, const HeaderValues& values);
 
 // Little-endian samples appended to a new grid file, buffered; Commit writes
 // its header and puts both in place, both or neither. A writer never
@@ -41,6 +41,8 @@ class GridWriter {
   public:
     explicit GridWriter(const std::filesystem::path& path);
     bool Opened() const { return files_.FirstFd() >= 0; }
+    // Why the files could not be made, or the first write failed.
+    std::error_code Error() const { return error_ ? error_ : files_.Error(); }
     void Put(std::int16_t sample) {
         buffer_.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) & 0xFF));
         buffer_.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) >> 8));
@@ -48,6 +50,7 @@ class GridWriter {
     }
     // Writes what is buffered; false once any write failed.
     bool Flush();
+    // The system's error when a write or putting the files in place failed.
     [[nodiscard]] std::error_code Commit(const ElevationGridHeader& grid,
                                          const HeaderValues& values);
 
@@ -56,11 +59,12 @@ class GridWriter {
     std::filesystem::path path_;
     PairReplacement files_;
     std::string buffer_;
-    bool failed_ = false;
+    std::error_code error_;
 };
 
-// Reads a whole file (up to 4 GiB); false when it cannot be read.
-bool ReadFile(const std::filesystem::path& path, std::string& bytes);
+// Reads a whole file (up to 4 GiB); the system's error when it cannot be
+// read (a pipe or a device is not read).
+[[nodiscard]] std::error_code ReadFile(const std::filesystem::path& path, std::string& bytes);
 
 // A sample of a grid held in memory, in the grid's byte order.
 inline std::int16_t SampleAt(const std::string& bytes, std::uint64_t index, bool littleEndian) {

@@ -6,6 +6,7 @@
 
 #include "platform/numbers.h"
 #include "platform/whole_file.h"
+#include "tools/quorlin/file_error_text.h"
 
 namespace quorlin {
 namespace {
@@ -125,10 +126,13 @@ bool WriteMapTiles(const std::vector<CE00Polyline>& lines, const std::filesystem
     base.resize(base.size() - 4);  // ".map"
     std::error_code error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    if (error || platform::StreamThroughReplacement(path, [&](const platform::PieceSink& sink) {
+    if (!error) {
+        error = platform::StreamThroughReplacement(path, [&](const platform::PieceSink& sink) {
             return MapTilesText(lines, base, header, tiles, quadWidth, quadHeight, style, ui, sink);
-        })) {
-        ui.Message("Could not open output file", Icon::kStop);
+        });
+    }
+    if (error) {
+        ui.Message(FileErrorText("Could not open output file", path, error), Icon::kStop);
         return false;
     }
     return true;

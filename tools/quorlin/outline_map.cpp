@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/input_checks.h"
 #include "tools/quorlin/plt_outlines.h"
@@ -71,8 +72,8 @@ std::pair<double, double> TileSize(int quadSize, const core::GeoBox& map) {
 
 bool ConvertOutlinesToMap(const OutlineMapJob& job, QuorlinUi& ui, int& busy) {
     std::string text;
-    if (!ReadFile(job.input, text)) {
-        ui.Message("Error opening Data file", Icon::kStop);
+    if (const std::error_code error = ReadFile(job.input, text)) {
+        ui.Message(FileErrorText("Error opening Data file", job.input, error), Icon::kStop);
         return false;
     }
     const PltCheck check = CheckPltText(text);

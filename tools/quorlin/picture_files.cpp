@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/fd_stream.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_record.h"
 #include "tools/quorlin/positioned_io.h"
 
@@ -100,8 +101,8 @@ constexpr char kBitmapNotWritten[] = "File failed to write";
 constexpr char kUnknownFormat[] = "Unknown file format";
 
 // Encodes the JPEG and writes it into `fd`.
-PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, int quality, platform::PixelRect* rect,
-                         QuorlinUi& ui, int& busy) {
+PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
+                         platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
     const auto size = dib.GetSize();
     if (dib.Empty() || size.width <= 0 || size.height <= 0) return PictureWrite::kFailed;
     EncodeRequest r;
@@ -141,7 +142,7 @@ PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, int quality, platform
         return PictureWrite::kFailed;
     }
     if (!WriteAt(fd, bytes.data(), bytes.size(), 0)) {
-        ui.Message(kCannotWrite, Icon::kStop);
+        ui.Message(FileErrorText(kCannotWrite, path, LastIoError()), Icon::kStop);
         return PictureWrite::kFailed;
     }
     return PictureWrite::kWritten;
@@ -174,7 +175,7 @@ bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path) {
 PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesystem::path& path,
                            int quality, platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
     const std::string extension = Lower(FileExtension(path));
-    if (extension == "jpg") return WriteJpegTo(fd, dib, quality, rect, ui, busy);
+    if (extension == "jpg") return WriteJpegTo(fd, dib, path, quality, rect, ui, busy);
     if (extension != "bmp") {
         ui.Message(kUnknownFormat, Icon::kStop);
         return PictureWrite::kFailed;
@@ -184,7 +185,8 @@ PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesyst
     if ((rect ? dib.WritePart(out, *rect) : dib.WriteStream(out)) && out.flush())
         return PictureWrite::kWritten;
     platform::ShowMessageBoxes(dib.TakeBoxes());
-    ui.Message(kBitmapNotWritten, Icon::kStop);
+    ui.Message(FileErrorText(kBitmapNotWritten, path, buffer.Error() ? buffer.Error() : LastIoError()),
+               Icon::kStop);
     return PictureWrite::kFailed;
 }
 
@@ -198,13 +200,13 @@ bool SaveBitmapFile(const mapdata::CDib& dib, const std::filesystem::path& path,
     const char* const notWritten = extension == "jpg" ? kCannotWrite : kBitmapNotWritten;
     platform::FileReplacement file(path);
     if (file.Fd() < 0) {
-        ui.Message(notWritten, Icon::kStop);
+        ui.Message(FileErrorText(notWritten, path, file.Error()), Icon::kStop);
         return false;
     }
     if (WriteBitmapTo(file.Fd(), dib, path, quality, rect, ui, busy) != PictureWrite::kWritten)
         return false;
-    if (file.Commit()) {
-        ui.Message(notWritten, Icon::kStop);
+    if (const std::error_code error = file.Commit()) {
+        ui.Message(FileErrorText(notWritten, path, error), Icon::kStop);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <system_error>
 
 namespace quorlin {
 
@@ -11,5 +12,7 @@ namespace quorlin {
 bool ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset);
 // Writes all `size` bytes at `offset`; false on an error.
 bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
+// The error of the failed call just made (errno; EIO when it holds none).
+std::error_code LastIoError();
 
 }  // namespace quorlin

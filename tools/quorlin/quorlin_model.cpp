@@ -1,13 +1,27 @@
 #include "tools/quorlin/quorlin_model.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 
 namespace quorlin {
 namespace {
+
+// Why what is at `path` can be no input: it is a pipe, a device or a
+// folder (reading a pipe would wait for ever, a device never ends).
+// Nothing for a regular file, or when nothing is there: the reading says so.
+std::error_code InputKindProblem(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    return {platform::kNotRegularFile, std::generic_category()};
+}
 
 constexpr char kSettingsSection[] = "Settings";
 
@@ -37,13 +51,16 @@ static std::string ThresholdSuffix(const std::string& text) {
     return suffix;
 }
 
-QuorlinModel::QuorlinModel(platform::SettingsStore& settings, QuorlinUi& ui) : settings_(settings), ui_(ui) {
+QuorlinModel::QuorlinModel(platform::SettingsStore& settings, QuorlinUi& ui)
+    : settings_(settings), ui_(ui) {
     state.options = LoadQuorlinOptions(settings_);
     state.mapColour = state.options.colours[0];
     state.removeLonLat = settings_.GetInt(kSettingsSection, "removeLonLat", 1) != 0;
 }
 
-void QuorlinModel::Initialise() { ApplyThresholds(); }
+void QuorlinModel::Initialise() {
+    ApplyThresholds();
+}
 
 ControlLayout QuorlinModel::Layout() const {
     return LayoutControlsForInputType(
@@ -67,6 +84,12 @@ void QuorlinModel::OnGetDataFile() {
 }
 
 void QuorlinModel::LoadInput(const std::filesystem::path& path) {
+    // A pipe, a device or a folder is refused before anything is asked or
+    // read; the input stays as it was.
+    if (const std::error_code problem = InputKindProblem(path)) {
+        ui_.Message(FileErrorText("File unavailable", path, problem), Icon::kStop);
+        return;
+    }
     QuorlinState& s = state;
     s.layer = LayerFlags{};
     s.inputPath = path;
@@ -87,9 +110,10 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
     s.headerLoaded = false;
     const std::filesystem::path stem = Stem(path);
 
+    std::error_code headerError;
     const auto readHeader = [&](const std::filesystem::path& headerPath, bool hgt) -> bool {
         std::string text;
-        if (!ReadFile(headerPath, text)) return false;
+        if ((headerError = ReadFile(headerPath, text))) return false;
         const HeaderReading reading = ReadGridHeader(text, s.inputType, hgt);
         s.grid = reading.header;
         s.rowColumnEditsEnabled = reading.rowColumnEditsEnabled;
@@ -118,13 +142,15 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
                 s.texts = TextsOf(s.grid);
                 OnThresholdCheck(s.thresholdOn);
             } else {
-                ui_.Message("Information file unavailable", Icon::kInformation);
+                ui_.Message(FileErrorText("Information file unavailable", header, headerError),
+                            Icon::kInformation);
             }
         }
     } else if (extension == "asc") {
         s.inputType = kAsciiGrid;
         s.outputPath = WithSuffix(stem, ".bin");
-        if (!readHeader(path, false)) ui_.Message("File unavailable", Icon::kStop);
+        if (!readHeader(path, false))
+            ui_.Message(FileErrorText("File unavailable", path, headerError), Icon::kStop);
     } else if (extension == "plt") {
         s.inputType = kOutlines;
         const std::string name = path.filename().string();
@@ -136,15 +162,19 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
             if (level) {
                 int index = ElevationToColorIndex(level->value, s.options.thresholds);
                 const std::string stemName = FileStem(path);
-                if (stemName.size() >= 3 && EqualIgnoringCase(stemName.substr(stemName.size() - 3), "own")) --index;
+                if (stemName.size() >= 3 &&
+                    EqualIgnoringCase(stemName.substr(stemName.size() - 3), "own"))
+                    --index;
                 s.mapColourIndex = std::clamp(index, 0, 255);
                 s.mapColour = s.options.colours[static_cast<std::size_t>(s.mapColourIndex)];
             }
         }
         s.outputPath = WithSuffix(stem, ".map");
         s.mapOutputPath = s.outputPath;
-        if (!readHeader(CompanionFile(path, headerName), false)) {
-            ui_.Message("Information file unavailable", Icon::kInformation);
+        const std::filesystem::path header = CompanionFile(path, headerName);
+        if (!readHeader(header, false)) {
+            ui_.Message(FileErrorText("Information file unavailable", header, headerError),
+                        Icon::kInformation);
         }
     } else if (extension == "e00") {
         s.inputType = kChartLayer;
@@ -167,8 +197,9 @@ void QuorlinModel::OnSetOutputFile() {
         s.texts = UnknownTexts();
         s.headerLoaded = false;
         std::string text;
-        if (!ReadFile(chosen->path, text)) {
-            ui_.Message("Header data file unavailable", Icon::kInformation);
+        if (const std::error_code error = ReadFile(chosen->path, text)) {
+            ui_.Message(FileErrorText("Header data file unavailable", chosen->path, error),
+                        Icon::kInformation);
             return;
         }
         const HeaderReading reading = ReadGridHeader(text, s.inputType);
@@ -189,8 +220,10 @@ void QuorlinModel::OnSetOutputFile() {
     } else {
         constexpr const char* kExtensions[] = {"", ".bin", ".bmp", ".plt", ".map"};
         choice.filter = kAnyOutputFilter;
-        choice.defaultExtension = s.inputType == kAsciiGrid ? ".bin" : kExtensions[s.inputType == kBitmapInput ? 2 : 0];
-        choice.filterIndex = s.inputType > 0 ? (s.inputType > 3 ? s.inputType - 1 : s.inputType) : 1;
+        choice.defaultExtension =
+            s.inputType == kAsciiGrid ? ".bin" : kExtensions[s.inputType == kBitmapInput ? 2 : 0];
+        choice.filterIndex =
+            s.inputType > 0 ? (s.inputType > 3 ? s.inputType - 1 : s.inputType) : 1;
     }
     const auto chosen = ui_.ChooseSaveFile(choice);
     if (chosen) s.outputPath = chosen->path;
@@ -201,7 +234,8 @@ void QuorlinModel::OnThresholdCheck(bool checked) {
     s.thresholdOn = checked && s.inputType == kElevationGrid;
     if (s.inputType != kElevationGrid) return;
     const std::filesystem::path stem = Stem(s.inputPath);
-    s.outputPath = WithSuffix(stem, s.thresholdOn ? ThresholdSuffix(s.thresholdText) : std::string(".bmp"));
+    s.outputPath =
+        WithSuffix(stem, s.thresholdOn ? ThresholdSuffix(s.thresholdText) : std::string(".bmp"));
 }
 
 void QuorlinModel::OnThresholdChange(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/numbers.h"
+#include "tools/quorlin/file_error_text.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/picture_files.h"
 #include "tools/quorlin/up_down_files.h"
@@ -40,7 +41,8 @@ std::optional<mapdata::CDib> PaintThreshold(const std::string& samples, const El
 void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy) {
     const ElevationGridHeader& g = job.grid;
     std::string samples;
-    if (!ReadFile(job.input, samples)) return ui.Message("Error opening Data file", Icon::kStop);
+    if (const std::error_code error = ReadFile(job.input, samples))
+        return ui.Message(FileErrorText("Error opening Data file", job.input, error), Icon::kStop);
     if (g.rows == 0 || g.columns == 0 || samples.size() != g.GridBytes()) {
         return ui.Message("File length does not match specified size", Icon::kStop);
     }

@@ -28,6 +28,7 @@ namespace quorlin {
 namespace {
 
 namespace gui = platform::gui;
+using xrc::quorlin::kAboutTemplate;
 using xrc::quorlin::main_dialog::kBorderColour;
 using xrc::quorlin::main_dialog::kCentrePixel;
 using xrc::quorlin::main_dialog::kChangeColours;
@@ -60,8 +61,8 @@ using xrc::quorlin::main_dialog::kNorthText;
 using xrc::quorlin::main_dialog::kOutputName;
 using xrc::quorlin::main_dialog::kProgress;
 using xrc::quorlin::main_dialog::kRemoveLonLat;
-using xrc::quorlin::main_dialog::kReplaceMissing;
 using xrc::quorlin::main_dialog::kReplacement;
+using xrc::quorlin::main_dialog::kReplaceMissing;
 using xrc::quorlin::main_dialog::kRows;
 using xrc::quorlin::main_dialog::kSetMapColour;
 using xrc::quorlin::main_dialog::kSetOutputBounds;
@@ -72,7 +73,6 @@ using xrc::quorlin::main_dialog::kThreshold;
 using xrc::quorlin::main_dialog::kThresholdEdit;
 using xrc::quorlin::main_dialog::kUpDownFiles;
 using xrc::quorlin::main_dialog::kWestText;
-using xrc::quorlin::kAboutTemplate;
 // kMenuButton opens the menu of the same number; its items:
 using xrc::quorlin::menu_button::kAboutCommand;
 using xrc::quorlin::menu_button::kOptionsCommand;
@@ -82,7 +82,8 @@ constexpr std::chrono::milliseconds kPumpInterval{10};
 
 // "Text|*.a; *.b|...||" as the file dialogs take it.
 wxString WxFilter(std::string filter) {
-    while (!filter.empty() && filter.back() == '|') filter.pop_back();
+    while (!filter.empty() && filter.back() == '|')
+        filter.pop_back();
     std::string out;
     for (std::size_t i = 0; i < filter.size(); ++i) {
         if (filter[i] == ';' && i + 1 < filter.size() && filter[i + 1] == ' ') {
@@ -95,7 +96,9 @@ wxString WxFilter(std::string filter) {
     return wxString::FromUTF8(out);
 }
 
-wxString Text(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
+wxString Text(std::string_view text) {
+    return wxString::FromUTF8(text.data(), text.size());
+}
 
 void DDX_Bool(gui::CDataExchange* pDX, int id, bool& value) {
     int checked = value ? 1 : 0;
@@ -116,9 +119,12 @@ CQuorlinDlg::CQuorlinDlg(wxWindow* parent, platform::SettingsStore& store)
     Bind(wxEVT_TEXT, &CQuorlinDlg::OnThresholdText, this, kThresholdEdit);
     Bind(wxEVT_MENU, &CQuorlinDlg::OnMenu, this);
     progressTimer_.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowProgress(); }, progressTimer_.GetId());
-    if (wxWindow* strip = FindWindow(kLineStrip)) strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintLineStrip, this);
-    if (wxWindow* strip = FindWindow(kElevationStrip)) strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintElevationStrip, this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { ShowProgress(); }, progressTimer_.GetId());
+    if (wxWindow* strip = FindWindow(kLineStrip))
+        strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintLineStrip, this);
+    if (wxWindow* strip = FindWindow(kElevationStrip))
+        strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintElevationStrip, this);
     SetEscapeId(kExit);  // Escape is "Exit", refused while busy
     // While an operation runs its controls are out of use: Escape cancels it.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -130,7 +136,9 @@ CQuorlinDlg::CQuorlinDlg(wxWindow* parent, platform::SettingsStore& store)
     });
 }
 
-int CQuorlinDlg::DoModal() { return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1; }
+int CQuorlinDlg::DoModal() {
+    return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1;
+}
 
 void CQuorlinDlg::OnInitDialog(wxInitDialogEvent&) {
     model_.Initialise();
@@ -187,9 +195,11 @@ void CQuorlinDlg::UpdateControls() {
     for (int i = 0; i <= 5; ++i)
         label(kFirstLevelText + 1 + i, platform::FormatC("%d", t[static_cast<std::size_t>(i)]));
     for (int i = 0; i < 4; ++i)
-        label(kFirstLevelText + 7 + i, platform::FormatC("%d", t[static_cast<std::size_t>(7 + 2 * i)]));
+        label(kFirstLevelText + 7 + i,
+              platform::FormatC("%d", t[static_cast<std::size_t>(7 + 2 * i)]));
     if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kThresholdEdit))) {
-        if (edit->GetValue().ToStdString() != s.thresholdText) edit->ChangeValue(Text(s.thresholdText));
+        if (edit->GetValue().ToStdString() != s.thresholdText)
+            edit->ChangeValue(Text(s.thresholdText));
     }
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
 
@@ -202,7 +212,8 @@ void CQuorlinDlg::UpdateControls() {
         if (!state.label.empty()) w->SetLabel(Text(state.label));
     }
     // The names of the elevation texts go with them.
-    for (const auto& [name, text] : {std::pair{kHighestLabel, kHighest}, std::pair{kLowestLabel, kLowest}}) {
+    for (const auto& [name, text] :
+         {std::pair{kHighestLabel, kHighest}, std::pair{kLowestLabel, kLowest}}) {
         if (wxWindow* w = FindWindow(name)) w->Show(layout[text].shown);
     }
     if (wxWindow* rows = FindWindow(kRows)) rows->Enable(s.rowColumnEditsEnabled);
@@ -251,8 +262,10 @@ bool CQuorlinDlg::RequestClose() {
         }
         return false;
     }
-    if (IsModal()) EndModal(wxID_CANCEL);
-    else Hide();
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Hide();
     return true;
 }
 
@@ -267,25 +280,53 @@ void CQuorlinDlg::OnButton(wxCommandEvent& event) {
         return;
     }
     switch (event.GetId()) {
-        case kGetDataFile: m.OnGetDataFile(); break;
-        case kSetOutputFile: m.OnSetOutputFile(); break;
-        case kConvert: return Convert();
-        case kChangeColours: m.OnChangeColors(); break;
-        case kSetMapColour: m.OnSetMapColor(); break;
-        case kChangeLevels: m.OnChangeLevels(); break;
-        case kExtract: if (ReadControls()) m.OnExtract(); break;
-        case kCreate: if (ReadControls()) m.OnCreateEmptyGrid(); break;
-        case kInsert: if (ReadControls()) m.OnInsert(); break;
-        case kSetOutputBounds: m.SetOutputBounds(); break;
-        case kUpDownFiles: m.OnGenerateUpDown(); break;
-        case kExit: case wxID_CANCEL: RequestClose(); return;
+        case kGetDataFile:
+            m.OnGetDataFile();
+            break;
+        case kSetOutputFile:
+            m.OnSetOutputFile();
+            break;
+        case kConvert:
+            return Convert();
+        case kChangeColours:
+            m.OnChangeColors();
+            break;
+        case kSetMapColour:
+            m.OnSetMapColor();
+            break;
+        case kChangeLevels:
+            m.OnChangeLevels();
+            break;
+        case kExtract:
+            if (ReadControls()) m.OnExtract();
+            break;
+        case kCreate:
+            if (ReadControls()) m.OnCreateEmptyGrid();
+            break;
+        case kInsert:
+            if (ReadControls()) m.OnInsert();
+            break;
+        case kSetOutputBounds:
+            m.SetOutputBounds();
+            break;
+        case kUpDownFiles:
+            m.OnGenerateUpDown();
+            break;
+        case kExit:
+        case wxID_CANCEL:
+            RequestClose();
+            return;
         case kMenuButton: {
-            const std::unique_ptr<wxMenu> menu(wxXmlResource::Get()->LoadMenu(std::to_string(kMenuButton)));
+            const std::unique_ptr<wxMenu> menu(
+                wxXmlResource::Get()->LoadMenu(std::to_string(kMenuButton)));
             if (menu) PopupMenu(menu.get());
             return;
         }
-        case wxID_OK: return;  // Enter never closes the dialog
-        default: event.Skip(); return;
+        case wxID_OK:
+            return;  // Enter never closes the dialog
+        default:
+            event.Skip();
+            return;
     }
     UpdateControls();
 }
@@ -295,11 +336,20 @@ void CQuorlinDlg::OnCheck(wxCommandEvent& event) {
     QuorlinState& s = model_.state;
     const bool on = event.IsChecked();
     switch (event.GetId()) {
-        case kThreshold: model_.OnThresholdCheck(on); break;
-        case kCornerContinuous: s.cornerContinuous = on; break;
-        case kDeleteBitmaps: s.deleteBitmaps = on; break;
-        case kFillClosed: s.fillClosed = on; break;
-        default: return;
+        case kThreshold:
+            model_.OnThresholdCheck(on);
+            break;
+        case kCornerContinuous:
+            s.cornerContinuous = on;
+            break;
+        case kDeleteBitmaps:
+            s.deleteBitmaps = on;
+            break;
+        case kFillClosed:
+            s.fillClosed = on;
+            break;
+        default:
+            return;
     }
     UpdateControls();
 }
@@ -311,9 +361,12 @@ void CQuorlinDlg::OnThresholdText(wxCommandEvent& event) {
 }
 
 void CQuorlinDlg::OnMenu(wxCommandEvent& event) {
-    if (event.GetId() == kAboutCommand) ShowAboutBox(this);
-    else if (event.GetId() == kOptionsCommand) ShowOptionsSheet();
-    else event.Skip();
+    if (event.GetId() == kAboutCommand)
+        ShowAboutBox(this);
+    else if (event.GetId() == kOptionsCommand)
+        ShowOptionsSheet();
+    else
+        event.Skip();
 }
 
 void CQuorlinDlg::ShowOptionsSheet() {
@@ -356,7 +409,7 @@ void CQuorlinDlg::PaintElevationStrip(wxPaintEvent& event) {
 // QuorlinUi.
 
 void CQuorlinDlg::Message(std::string_view text, Icon icon, std::string_view caption) {
-    const unsigned style = icon == Icon::kStop            ? platform::mb::kIconHand
+    const unsigned style = icon == Icon::kStop          ? platform::mb::kIconHand
                            : icon == Icon::kExclamation ? platform::mb::kIconExclamation
                                                         : platform::mb::kIconInformation;
     platform::ShowMessageBox(this, platform::FromUtf8(text), platform::FromUtf8(caption),
@@ -365,14 +418,16 @@ void CQuorlinDlg::Message(std::string_view text, Icon icon, std::string_view cap
 
 bool CQuorlinDlg::Ask(std::string_view text, std::string_view title) {
     return platform::ShowMessageBox(this, platform::FromUtf8(text), platform::FromUtf8(title),
-                                    platform::mb::kYesNo | platform::mb::kIconExclamation | platform::mb::kTopmost) ==
-           platform::kIdYes;
+                                    platform::mb::kYesNo | platform::mb::kIconExclamation |
+                                        platform::mb::kTopmost) == platform::kIdYes;
 }
 
 void CQuorlinDlg::Progress(std::string_view text) {
     progressText_ = Text(text);
-    if (text.empty() || std::chrono::steady_clock::now() - progressShown_ >= kProgressInterval) return ShowProgress();
-    if (!progressTimer_.IsRunning()) progressTimer_.StartOnce(static_cast<int>(kProgressInterval.count()));
+    if (text.empty() || std::chrono::steady_clock::now() - progressShown_ >= kProgressInterval)
+        return ShowProgress();
+    if (!progressTimer_.IsRunning())
+        progressTimer_.StartOnce(static_cast<int>(kProgressInterval.count()));
 }
 
 void CQuorlinDlg::ShowProgress() {
@@ -415,17 +470,29 @@ void CQuorlinDlg::EnableDialog(bool enable) {
     if (!enable) {
         cancelled_ = false;
         disabled_.clear();
+        focusBefore_ = FindFocus();
         // Exit stays in use as the operation's Cancel. On a small screen the
         // controls lie in a scrolled pane: the pane stays in use and its
         // controls are taken out, and it shows Cancel and the progress line.
         if (exit != nullptr) exit->SetLabel("Cancel");
         DisableAllBut(*this, exit);
         if (wxWindow* line = FindWindow(kProgress)) platform::gui::ScrollIntoView(*line);
-        if (exit != nullptr) platform::gui::ScrollIntoView(*exit);
+        if (exit != nullptr) {
+            platform::gui::ScrollIntoView(*exit);
+            // The control that started the operation is out of use now and
+            // the keyboard would go nowhere: Cancel takes it, so that Escape
+            // (and Space or Enter on Cancel) reaches the dialog.
+            exit->SetFocus();
+        }
         return;
     }
     if (exit != nullptr) exit->SetLabel("Exit");
-    for (wxWindow* child : disabled_) child->Enable();
+    for (wxWindow* child : disabled_)
+        child->Enable();
+    // The keyboard goes back where it was (no control is made or destroyed
+    // while an operation runs).
+    if (focusBefore_ != nullptr && IsDescendant(focusBefore_)) focusBefore_->SetFocus();
+    focusBefore_ = nullptr;
     disabled_.clear();
 }
 
@@ -472,8 +539,9 @@ std::optional<core::GeoPoint> CQuorlinDlg::InputCoordinates(std::string_view pro
     return RunCoordinateForm(this, prompt, initial);
 }
 
-bool CQuorlinDlg::EditThresholds() { return RunThresholdsDialog(this, store_); }
-
+bool CQuorlinDlg::EditThresholds() {
+    return RunThresholdsDialog(this, store_);
+}
 
 void ShowAboutBox(wxWindow* parent) {
     wxDialog about;

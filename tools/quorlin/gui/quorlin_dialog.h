@@ -81,6 +81,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     bool loaded_ = false;
     bool exchanging_ = false;
     std::vector<wxWindow*> disabled_;  // the controls an operation took out of use
+    wxWindow* focusBefore_ = nullptr;  // the keyboard's control when it began
     std::optional<Bgr> lastColour_;
     // Progress texts that come faster than one per 40 ms (one per ring of a
     // large layer) are shown at that rate; the last one always is.

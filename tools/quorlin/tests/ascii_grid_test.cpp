@@ -307,7 +307,7 @@ TEST_F(AsciiGridTest, AGridIsNotReplacedWithoutItsHeader) {
     scratch_.Write("a.hdr/inside", "");  // a folder where the header goes
     model_.LoadInput(input);
     model_.OnConvert();
-    EXPECT_EQ(ui_.said.back(), "Error opening Output file");
+    EXPECT_EQ(ui_.said.back(), "Error opening Output file\n\n" + (scratch_ / "a.bin").string() + "\n  Is a directory");
     EXPECT_EQ(ReadBytes(scratch_ / "a.bin"), "old grid");
 }
 

@@ -264,7 +264,8 @@ TEST_F(ChartLayerTest, RefusedInputsAreReportedAndWriteNothing) {
     Choose(scratch_.Path() / "missing_lines.e00");
     model_.OnConvert();
     ASSERT_EQ(ui_.said.size(), 1u);
-    EXPECT_EQ(ui_.said[0], "Error opening Data file");
+    EXPECT_EQ(ui_.said[0], "Error opening Data file\n\n" + (scratch_.Path() / "missing_lines.e00").string() +
+                               "\n  No such file or directory");
 }
 
 TEST_F(ChartLayerTest, AValueThatCannotBeRetrievedStopsTheConversion) {

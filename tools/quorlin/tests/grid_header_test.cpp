@@ -3,6 +3,7 @@
 #include "tools/quorlin/grid_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
@@ -17,23 +18,28 @@ constexpr char kOwn[] =
     "grid_cell_registration   = center\r\nmap_projection           = Lat/Lon\r\n"
     "left_map_x               =7.00000000000000\r\nright_map_x               =8.00000000000000\r\n"
     "upper_map_y              =47.00000000000000\r\nlower_map_y              =46.00000000000000\r\n"
-    "number_of_rows           =120\r\nnumber_of_columns        =240\r\nelev_m_min               =193\r\n"
+    "number_of_rows           =120\r\nnumber_of_columns        =240\r\nelev_m_min               "
+    "=193\r\n"
     "elev_m_max               =4634\r\nelev_m_missing_flag      =-5000\r\n"
     "data_byte_order          = little_endian";
 constexpr char kGtopo[] =
     "BYTEORDER      M\nLAYOUT       BIL\nNROWS         6000\nNCOLS         4800\nNBANDS        1\n"
-    "NBITS         16\nBANDROWBYTES         9600\nTOTALROWBYTES        9600\nBANDGAPBYTES         0\n"
+    "NBITS         16\nBANDROWBYTES         9600\nTOTALROWBYTES        9600\nBANDGAPBYTES         "
+    "0\n"
     "NODATA        -9999\nULXMAP        -19.99583333333333\nULYMAP        89.99583333333333\n"
     "XDIM          0.00833333333333\nYDIM          0.00833333333333\n";
 constexpr char kGtopoIntel[] =
-    "BYTEORDER I\r\nNROWS 10\r\nNCOLS 20\r\nULXMAP 10.05\r\nULYMAP 49.95\r\nXDIM 0.1\r\nYDIM 0.1\r\n";
+    "BYTEORDER I\r\nNROWS 10\r\nNCOLS 20\r\nULXMAP 10.05\r\nULYMAP 49.95\r\nXDIM 0.1\r\nYDIM "
+    "0.1\r\n";
 constexpr char kLowerCase[] =
     "nrows 10\nncols 20\nulxmap 10.05\nulymap 49.95\nxdim 0.1\nydim 0.1\nnodata -32768\n";
 constexpr char kAscCorner[] =
     "ncols 4\nnrows 3\nxllcorner 7\nyllcorner 46\ncellsize 0.5\nNODATA_value -9999\n1 2 3 4\n";
 constexpr char kAscCentre[] =
-    "NCOLS 4\r\nNROWS 3\r\nXLLCENTER 7.25\r\nYLLCENTER 46.25\r\nCELLSIZE 0.5\r\nNODATA_VALUE -1\r\n1 2 3 4\r\n";
-constexpr char kAscNoNoData[] = "ncols 4\nnrows 3\nxllcorner -7\nyllcorner -46\ncellsize 0.5\n5 2 3 4\n";
+    "NCOLS 4\r\nNROWS 3\r\nXLLCENTER 7.25\r\nYLLCENTER 46.25\r\nCELLSIZE 0.5\r\nNODATA_VALUE "
+    "-1\r\n1 2 3 4\r\n";
+constexpr char kAscNoNoData[] =
+    "ncols 4\nnrows 3\nxllcorner -7\nyllcorner -46\ncellsize 0.5\n5 2 3 4\n";
 constexpr char kOwnNoOrder[] =
     "left_map_x =7\nright_map_x =8\nupper_map_y =47\nlower_map_y =46\nnumber_of_rows =10\n"
     "number_of_columns =10\n";
@@ -57,16 +63,26 @@ struct HeaderCase {
 TEST(ReadGridHeader, ReadsEveryHeaderKind) {
     const HeaderCase cases[] = {
         {"own", kOwn, kElevationGrid, false, 7, 8, 46, 47, 120, 240, true, true, -5000, false},
-        {"GTOPO30 big-endian", kGtopo, kElevationGrid, false, -20, 20, 40, 90, 6000, 4800, false, true, -9999, false},
-        {"GTOPO30 Intel order", kGtopoIntel, kElevationGrid, false, 10, 12, 49, 50, 10, 20, true, true, -5000, false},
-        {"lower-case keys", kLowerCase, kElevationGrid, false, 10, 12, 49, 50, 10, 20, false, true, -32768, false},
-        {"hgt with an own header", kOwnNoOrder, kElevationGrid, true, 7, 8, 46, 47, 10, 10, false, true, -5000, false},
-        {"own header without order", kOwnNoOrder, kElevationGrid, false, 7, 8, 46, 47, 10, 10, true, true, -5000, false},
-        {"explicit byte order wins", kOwnWithBigEndianKey, kElevationGrid, false, 7, 8, 46, 47, 10, 10, false, true, -5000, false},
-        {"ASCII corners", kAscCorner, kAsciiGrid, false, 7, 9, 46, 47.5, 3, 4, false, true, -9999, false},
-        {"ASCII centres", kAscCentre, kAsciiGrid, false, 7, 9, 46, 47.5, 3, 4, false, true, -1, false},
-        {"ASCII without NODATA_value", kAscNoNoData, kAsciiGrid, false, -7, -5, -46, -44.5, 3, 4, false, false, -9999, false},
-        {"no rows or columns", "left_map_x =7\nright_map_x =8\n", kElevationGrid, false, 7, 8, 0, 0, 0, 0, true, false, -5000, true},
+        {"GTOPO30 big-endian", kGtopo, kElevationGrid, false, -20, 20, 40, 90, 6000, 4800, false,
+         true, -9999, false},
+        {"GTOPO30 Intel order", kGtopoIntel, kElevationGrid, false, 10, 12, 49, 50, 10, 20, true,
+         true, -5000, false},
+        {"lower-case keys", kLowerCase, kElevationGrid, false, 10, 12, 49, 50, 10, 20, false, true,
+         -32768, false},
+        {"hgt with an own header", kOwnNoOrder, kElevationGrid, true, 7, 8, 46, 47, 10, 10, false,
+         true, -5000, false},
+        {"own header without order", kOwnNoOrder, kElevationGrid, false, 7, 8, 46, 47, 10, 10, true,
+         true, -5000, false},
+        {"explicit byte order wins", kOwnWithBigEndianKey, kElevationGrid, false, 7, 8, 46, 47, 10,
+         10, false, true, -5000, false},
+        {"ASCII corners", kAscCorner, kAsciiGrid, false, 7, 9, 46, 47.5, 3, 4, false, true, -9999,
+         false},
+        {"ASCII centres", kAscCentre, kAsciiGrid, false, 7, 9, 46, 47.5, 3, 4, false, true, -1,
+         false},
+        {"ASCII without NODATA_value", kAscNoNoData, kAsciiGrid, false, -7, -5, -46, -44.5, 3, 4,
+         false, false, -9999, false},
+        {"no rows or columns", "left_map_x =7\nright_map_x =8\n", kElevationGrid, false, 7, 8, 0, 0,
+         0, 0, true, false, -5000, true},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +165,39 @@ TEST_F(InputFileTest, HgtTilesAreDescribedFromTheirNameWithoutAHeader) {
 
     scratch_.Write("N46E007.hgt", "short");
     model_.LoadInput(scratch_ / "N46E007.hgt");
-    EXPECT_EQ(ui_.said, std::vector<std::string>{"Information file unavailable"});
+    EXPECT_EQ(ui_.said, std::vector<std::string>{"Information file unavailable\n\n" +
+                                                 (scratch_ / "N46E007.hdr").string() +
+                                                 "\n  No such file or directory"});
+}
+
+// A pipe, a device or a folder chosen as input is refused at once, naming
+// it and why, before any question (a chart layer would ask for its corners)
+// and without touching the input chosen before.
+TEST_F(InputFileTest, APipeDeviceOrFolderIsRefusedAtOnce) {
+    const std::filesystem::path grid =
+        scratch_.Write("grid.asc", "ncols 1\nnrows 1\nxllcorner 7\nyllcorner 46\ncellsize 1\n5\n");
+    model_.LoadInput(grid);
+    ASSERT_TRUE(ui_.said.empty());
+    ASSERT_EQ(::mkfifo((scratch_ / "pipe.e00").c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch_ / "folder.asc");
+    const struct {
+        std::filesystem::path input;
+        const char* reason;
+    } cases[] = {
+        {scratch_ / "pipe.e00", "Not a regular file (a device, a pipe or a socket)"},
+        {"/dev/zero", "Not a regular file (a device, a pipe or a socket)"},
+        {scratch_ / "folder.asc", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        ui_.said.clear();
+        ui_.progress.clear();
+        model_.LoadInput(c.input);
+        EXPECT_EQ(ui_.said, std::vector<std::string>{"File unavailable\n\n" + c.input.string() +
+                                                     "\n  " + c.reason});
+        EXPECT_TRUE(ui_.progress.empty()) << c.input;
+        EXPECT_EQ(model_.state.inputPath, grid);
+        EXPECT_EQ(model_.state.inputType, kAsciiGrid);
+    }
 }
 
 TEST_F(InputFileTest, OutlineFilesTakeTheirColourAndHeaderFromTheirName) {

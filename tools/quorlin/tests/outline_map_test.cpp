@@ -187,7 +187,8 @@ TEST_F(TilesTest, HeaderOverviewAndCutTiles) {
 
     fs::create_directory(scratch_.Path() / "busy.map");
     EXPECT_FALSE(WriteMapTiles({}, scratch_.Path() / "busy.map", tiles, tiles, 1.0, 0.75, {}, ui_));
-    EXPECT_EQ(ui_.said, (std::vector<std::string>{"Could not open output file"}));
+    EXPECT_EQ(ui_.said, (std::vector<std::string>{"Could not open output file\n\n" +
+                                                  (scratch_.Path() / "busy.map").string() + "\n  Is a directory"}));
 }
 
 // A map of many pieces reaches its file whole, in a folder made for it.

@@ -147,7 +147,8 @@ TEST_F(PictureTest, BitmapFilesHoldThePlainlyPaintedBytesInBothByteOrders) {
     ElevationGridHeader h;
     h.rows = h.columns = 1;
     EXPECT_FALSE(ConvertGridToBitmap({scratch_ / "cells.bin", scratch_ / "none" / "cells.bmp", h}, ui_, busy_));
-    EXPECT_EQ(ui_.said, std::vector<std::string>{"File failed to write"});
+    EXPECT_EQ(ui_.said, std::vector<std::string>{"File failed to write\n\n" + (scratch_ / "none" / "cells.bmp").string() +
+                                                 "\n  No such file or directory"});
     EXPECT_FALSE(fs::exists(scratch_ / "none"));
 }
 
@@ -190,7 +191,8 @@ TEST_F(PictureTest, APictureAndItsCalibrationAreReplacedTogetherOrNotAtAll) {
         const std::string label =
             std::string(c.picture) + " case " + std::to_string(static_cast<int>(c.fault));
         EXPECT_FALSE(ConvertGridToBitmap({grid, picture, h}, ui, busy)) << label;
-        EXPECT_EQ(ui.said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+        EXPECT_EQ(ui.said, c.said ? std::vector<std::string>{c.said + ("\n\n" + picture.string()) + "\n  Is a directory"}
+                                  : std::vector<std::string>{})
             << label;
         if (c.said == nullptr) {
             EXPECT_EQ(ui.progress.back(), "Cancelled: no picture was written") << label;
