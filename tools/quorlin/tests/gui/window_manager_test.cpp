@@ -34,65 +34,18 @@
 #include "testing/private_display.h"
 #include "testing/sanitizer_options.h"
 #include "testing/scratch_folder.h"
+#include "tools/quorlin/tests/gui/program_on_display.h"
 #include "tools/quorlin/tests/quorlin_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using quorlin::testing::CommandOutput;
+using quorlin::testing::ProgramOnDisplay;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-
-// A shell command's standard output, run against `display`.
-std::string CommandOutput(const std::string& display, const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[512];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    ::pclose(pipe);
-    return output;
-}
-
-// A program run on the display with its own home and its standard error in
-// a file (a name without a folder is looked up in PATH); ended by SIGTERM
-// and waited for when the object goes.
-class ProgramOnDisplay {
-  public:
-    ProgramOnDisplay(const fs::path& program, const std::string& display, const fs::path& home,
-                     const fs::path& errors) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-            for (const auto& [name, value] : test_support::SanitizerOptions())
-                ::setenv(name.c_str(), value.c_str(), 1);
-            ::chdir(home.c_str());
-            const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(file, STDOUT_FILENO);
-            ::dup2(file, STDERR_FILENO);
-            ::execlp(program.c_str(), program.c_str(), nullptr);
-            ::_exit(127);
-        }
-    }
-    ~ProgramOnDisplay() {
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(50ms);
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    ProgramOnDisplay(const ProgramOnDisplay&) = delete;
-    ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
-    pid_t Pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
