@@ -1,9 +1,10 @@
 // The three converters' main windows, as the built programs show them on
 // an 800 x 600 screen of the test's own under a window manager (openbox,
 // when it is installed; else none): the whole window, its frame included,
-// lies on the screen at its full size, its controls are drawn, and the
-// toolkit prints no critical message. Each run is a fresh start;
-// scripts/converter_starts.sh repeats it to show faults of some starts only.
+// lies on the screen (Brisvel's at its full size), its controls are drawn,
+// and the toolkit prints no critical message, for Quorlin also once a chart
+// layer is chosen. Each run is a fresh start; scripts/converter_starts.sh
+// repeats it to show faults of some starts only.
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -108,6 +109,40 @@ std::size_t ColoursIn(const test_support::PrivateDisplay& display, const fs::pat
     return colours.size();
 }
 
+// Chooses a chart layer through Quorlin's Get Data File and its file
+// dialog: the dialog then hides and shows controls for the layer and takes
+// itself out of use while it reads the layer's tables (each step once made
+// the toolkit print critical messages on a scrolled window).
+void ChooseChartLayer(const std::string& display, pid_t pid, const fs::path& scratch) {
+    const fs::path layer = scratch / "ringhynet.e00";
+    fs::copy_file(quorlin::testing::DataFolder() / "e00/ringhynet.e00", layer,
+                  fs::copy_options::overwrite_existing);
+    const auto windows = [&] {
+        std::istringstream ids(
+            CommandOutput(display, "xdotool search --onlyvisible --pid " + std::to_string(pid)));
+        std::vector<std::string> found;
+        for (std::string id; ids >> id;)
+            found.push_back(id);
+        return found;
+    };
+    const auto waitFor = [&](std::size_t count) {
+        for (int i = 0; i < 150 && windows().size() != count; ++i)
+            std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(300ms);
+        return windows().size() == count;
+    };
+    const std::string main = windows().front();
+    CommandOutput(display, "xdotool mousemove --sync --window " + main +
+                               " 60 20 sleep 0.3 click 1");  // Get Data File
+    ASSERT_TRUE(waitFor(2)) << "no file dialog";
+    CommandOutput(display,
+                  "xdotool windowfocus --sync " + windows().back() + " key --delay 50 ctrl+l");
+    CommandOutput(display, "xdotool type --delay 20 '" + layer.string() + "'");
+    CommandOutput(display, "xdotool key Return");
+    EXPECT_TRUE(waitFor(1)) << "the file dialog stays";
+    std::this_thread::sleep_for(1s);
+}
+
 TEST(ConverterWindowsUnderAWindowManager, EachLiesOnAnSvgaScreenAtFullSizeAndDraws) {
     if (!test_support::Installed({"xdotool", "xwininfo", "xprop"}))
         GTEST_SKIP() << "xdotool, xwininfo or xprop is missing";
@@ -164,6 +199,7 @@ TEST(ConverterWindowsUnderAWindowManager, EachLiesOnAnSvgaScreenAtFullSizeAndDra
             }
             EXPECT_GT(ColoursIn(display, scratch / (program + ".png"), shown->client), 8u)
                 << "the window is blank";
+            if (program == "Quorlin") ChooseChartLayer(display.Name(), run.Pid(), scratch.Path());
         }
         const std::string printed = quorlin::testing::ReadBytes(errors);
         EXPECT_EQ(printed.find("CRITICAL"), std::string::npos) << printed;
