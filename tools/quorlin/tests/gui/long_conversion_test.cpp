@@ -2,9 +2,10 @@
 // on a display of the test's own: a layer bounded by a quarter of the world
 // makes thousands of quadrangle tiles. Ended by a termination signal once
 // thousands are written, the program ends within 5 s and leaves no map; the
-// Escape key cancels it and the window stays.
+// Escape key cancels it and the window stays. And a pipe as input.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
@@ -235,6 +236,35 @@ TEST_F(LongConversionTest, EscapeCancelsTheConversionAndTheWindowStays) {
     EXPECT_EQ(MapsBeside(layer_.parent_path()), "");
     EXPECT_FALSE(program.WaitForExit(0ms).has_value()) << "Escape ended the program";
     EXPECT_EQ(Windows(program.Pid()).size(), 1u);
+}
+
+// A pipe chosen as a chart layer is refused by one box at once: no corner
+// form follows (a pipe was once read as a layer without bounds, and the
+// program asked for corners of the whole globe), and the program goes on.
+TEST_F(LongConversionTest, APipeChosenAsInputIsRefusedByOneBoxAndNothingElse) {
+    if (!test_support::Installed({"xdotool"})) GTEST_SKIP() << "xdotool is missing";
+    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+    const fs::path pipe = layer_.parent_path() / "pipehynet.e00";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path home = scratch_ / "home";
+    fs::create_directories(home);
+    testing::ProgramOnDisplay program(fs::path(KV_BINARY_DIR) / "Quorlin", display_.Name(), home,
+                                      scratch_ / "quorlin.err");
+    ASSERT_TRUE(WaitForWindows(program.Pid(), 1));
+    const std::string main = Windows(program.Pid()).front();
+    ASSERT_TRUE(Click(program.Pid(), main, {60, 20}, 2)) << "no file dialog";  // Get Data File
+    Keys(Windows(program.Pid()).back(), "ctrl+l");
+    X("xdotool type --delay 20 '" + pipe.string() + "'");
+    X("xdotool key Return");
+    // The file dialog goes and the box comes.
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(WaitForWindows(program.Pid(), 2)) << "no box";
+    EXPECT_EQ(X("xdotool getwindowname " + Windows(program.Pid()).back()), "Morvist\n");
+    Keys(Windows(program.Pid()).back(), "Return");
+    ASSERT_TRUE(WaitForWindows(program.Pid(), 1));
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(Windows(program.Pid()).size(), 1u) << "something more was asked";
+    EXPECT_FALSE(program.WaitForExit(0ms).has_value());
 }
 
 }  // namespace
