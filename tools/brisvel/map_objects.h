@@ -25,14 +25,20 @@ class CMapObject {
     // Appends the object's records (CR LF line ends).
     virtual void WriteMap(std::string& out) const = 0;
 
+    // An object added to a map belongs to no group until it joins one.
+    static constexpr std::uint8_t kNoGroup = 0xFF;
+
     core::GeoBox box;
-    std::string name;   // the attribute text, as the table's bytes
-    std::string group;  // set when the object is added
+    std::string name;  // the attribute text, as the table's bytes
+    // Its position among the map's group names, set when it is added.
+    std::uint8_t group = kNoGroup;
 
   protected:
     CMapObject() = default;
     CMapObject(const CMapObject&) = default;
+    CMapObject(CMapObject&&) noexcept = default;
     CMapObject& operator=(const CMapObject&) = default;
+    CMapObject& operator=(CMapObject&&) noexcept = default;
 };
 
 // A label (symbol -5), a built-in or user symbol, or symbol 100.
@@ -47,12 +53,14 @@ class CSymbolObject final : public CMapObject {
     // since the reader takes a note line only after a symbol.
     void WriteMap(std::string& out) const override;
 
+    // The flag first, where it fills the base's last bytes: a point file's
+    // hundreds of thousands of symbols are each 8 bytes smaller.
+    bool hasElevation = false;
     int symbol = kDefaultSymbol;
     float lon = 0.0F;
     float lat = 0.0F;
     float elevation = 0.0F;  // metres
     CompactText note;        // lines separated by '\'
-    bool hasElevation = false;
 };
 
 struct Vertex {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
-#include <unordered_map>
 
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
@@ -53,8 +52,24 @@ class MapPieces {
 
 }  // namespace
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+std::uint8_t GroupNames::Find(std::string_view name) const {
+    const auto found = positions_.find(FoldedAscii(name));
+    return found != positions_.end() ? found->second : CMapObject::kNoGroup;
+}
+
+std::uint8_t GroupNames::Join(std::string_view name) {
+    std::string folded = FoldedAscii(name);
+    if (const auto found = positions_.find(folded); found != positions_.end()) return found->second;
+    if (names_.size() >= kMaxGroupNames) return CMapObject::kNoGroup;
+    const auto position = static_cast<std::uint8_t>(names_.size());
+    positions_.emplace(std::move(folded), position);
+    names_.emplace_back(name);
+    return position;
+}
+
+void GroupNames::Clear() {
+    names_.clear();
+    positions_.clear();
 }
 
 double CornerDistanceMiles(double lat1, double lon1, double lat2, double lon2) {
@@ -106,7 +121,7 @@ std::string BoundsProblem(const core::GeoBox& b) {
     return {};
 }
 
-std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+std::optional<std::size_t> WriteMapText(std::span<const CMapObject* const> added,
                                         const std::vector<std::string>& groups,
                                         const core::GeoBox& bounds, bool namesAsComments,
                                         const MapTextSink& sink) {
@@ -118,7 +133,7 @@ std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapOb
         return written;
     };
     if (groups.size() >= kFlatGroupCount) {
-        for (const auto& object : added) {
+        for (const CMapObject* object : added) {
             if (!object->box.Intersects(bounds)) continue;
             if (namesAsComments) {
                 out.Text() += ';';
@@ -131,20 +146,12 @@ std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapOb
         }
         return handedOn();
     }
-    // Each object's group found once through a table of the groups' names
-    // (kNoGroup when its name matches none); then the objects of each group
-    // in the order they were added.
-    constexpr std::uint8_t kNoGroup = 0xFF;
-    static_assert(kFlatGroupCount <= kNoGroup);
-    std::unordered_map<std::string, std::uint8_t> groupOf;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        groupOf.emplace(FoldedAscii(groups[i]), static_cast<std::uint8_t>(i));
-    std::vector<std::uint8_t> memberOf(added.size(), kNoGroup);
-    for (std::size_t k = 0; k < added.size(); ++k) {
-        if (!added[k]->box.Intersects(bounds)) continue;
-        if (const auto found = groupOf.find(FoldedAscii(added[k]->group)); found != groupOf.end())
-            memberOf[k] = found->second;
-    }
+    // Each object's group taken once (kNoGroup outside the bounds), so that
+    // the pass for each group reads one byte an object.
+    static_assert(kMaxGroupNames < CMapObject::kNoGroup);
+    std::vector<std::uint8_t> memberOf(added.size(), CMapObject::kNoGroup);
+    for (std::size_t k = 0; k < added.size(); ++k)
+        if (added[k]->box.Intersects(bounds)) memberOf[k] = added[k]->group;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.Text() += ";\r\n;GROUP: " + OneLine(groups[i]) + "\r\n;\r\n";
         for (std::size_t k = 0; k < added.size(); ++k) {
@@ -157,7 +164,7 @@ std::optional<std::size_t> WriteMapText(const std::vector<std::unique_ptr<CMapOb
     return handedOn();
 }
 
-std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+std::string BuildMapText(std::span<const CMapObject* const> added,
                          const std::vector<std::string>& groups, const core::GeoBox& bounds,
                          bool namesAsComments) {
     std::string text;

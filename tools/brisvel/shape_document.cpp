@@ -122,6 +122,10 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
     int count = 0, type = 0;
     double minBound[4] = {}, maxBound[4] = {};
     SHPGetInfo(shp.get(), &count, &type, minBound, maxBound);
+    // Each shape read lives in the handle's own buffers until the next read
+    // instead of in five heap blocks: BuildMapObjects copies what it keeps
+    // and destroys each shape before reading the next.
+    SHPSetFastModeReadObject(shp.get(), 1);
     if (!SupportedType(type)) {
         prompts_.Tell("Sorry this shape type is not supported", "File Type Error");
         return false;
@@ -292,11 +296,10 @@ bool CShapeDocument::AddCurrent(const ObjectStyle& style) {
     bool added = false;
     if (current_ >= 0 && current_ < shapeCount_ &&
         addedMarks_[static_cast<std::size_t>(current_)] == 0) {
-        object->group = currentText_.empty() ? "NONAME" : currentText_;
-        JoinGroup(object->group);
+        object->group = groups_.Join(currentText_.empty() ? "NONAME" : currentText_);
         // Room for every shape once: adding them all never moves the list.
         if (added_.empty()) added_.reserve(static_cast<std::size_t>(shapeCount_));
-        added_.push_back(std::move(object));
+        added_.push_back(Keep(std::move(*object)));
         addedMarks_[static_cast<std::size_t>(current_)] = 1;
         added = true;
     }
@@ -309,11 +312,10 @@ void CShapeDocument::DropCurrent(const ObjectStyle& style) {
     BuildMapObjects(style);
 }
 
-void CShapeDocument::JoinGroup(const std::string& group) {
-    if (groups_.size() >= kMaxGroupNames) return;
-    for (const std::string& known : groups_)
-        if (SameTextIgnoringCase(known, group)) return;
-    groups_.push_back(group);
+const CMapObject* CShapeDocument::Keep(CMapObject&& object) {
+    if (object.GetKind() == CMapObject::Kind::kSymbol)
+        return &symbols_.emplace_back(std::move(static_cast<CSymbolObject&>(object)));
+    return &polys_.emplace_back(std::move(static_cast<CPolyObject&>(object)));
 }
 
 void CShapeDocument::CloseShapefile() {
@@ -324,7 +326,9 @@ void CShapeDocument::CloseShapefile() {
     if (modified_ && prompts_.Ask(SavePromptText(FileName()), "Save file?"))
         SaveMapFile(std::nullopt);
     added_.clear();
-    groups_.clear();
+    symbols_.clear();
+    polys_.clear();
+    groups_.Clear();
     modified_ = false;
 }
 
@@ -337,7 +341,7 @@ std::optional<std::size_t> CShapeDocument::WriteMapFile(const std::filesystem::p
     platform::FileReplacement file(target);
     if ((error = file.Error())) return std::nullopt;
     const auto written =
-        WriteMapText(added_, groups_, bounds_, namesAsComments, [&](std::string_view piece) {
+        WriteMapText(added_, groups_.Names(), bounds_, namesAsComments, [&](std::string_view piece) {
             while (!piece.empty()) {
                 const ssize_t n = ::write(file.Fd(), piece.data(), piece.size());
                 if (n < 0 && errno == EINTR) continue;
@@ -379,7 +383,7 @@ bool CShapeDocument::SaveMapFile(const std::optional<std::filesystem::path>& new
     frame_.bounds = bounds;
     if (frame_.store) SaveBounds(*frame_.store, bounds);
     const bool namesAsComments =
-        groups_.size() >= kFlatGroupCount && !added_.empty() &&
+        groups_.Names().size() >= kFlatGroupCount && !added_.empty() &&
         added_.front()->GetKind() != CMapObject::Kind::kSymbol &&
         prompts_.Ask("Do you want to write object names as comments", "File formatting");
     const auto written = WriteMapFile(target, namesAsComments, error);

@@ -12,6 +12,7 @@
 // saving go through DocumentPrompts, so tests answer them. UI thread.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "platform/settings_store.h"
 #include "tools/brisvel/geo_bounds.h"
 #include "tools/brisvel/map_objects.h"
+#include "tools/brisvel/map_writer.h"
 #include "tools/brisvel/shape_file.h"
 
 namespace brisvel {
@@ -126,8 +128,9 @@ class CShapeDocument {
     CMapObject* CurrentObject() { return currentObject_.get(); }
     const CMapObject* CurrentObject() const { return currentObject_.get(); }
 
-    const std::vector<std::unique_ptr<CMapObject>>& Added() const { return added_; }
-    const std::vector<std::string>& Groups() const { return groups_; }
+    // The added objects in the order they were added.
+    const std::vector<const CMapObject*>& Added() const { return added_; }
+    const std::vector<std::string>& Groups() const { return groups_.Names(); }
     bool IsModified() const { return modified_; }
     void SetModified() { modified_ = true; }
     const core::GeoBox& WriteBounds() const { return bounds_; }
@@ -146,7 +149,8 @@ class CShapeDocument {
     std::unique_ptr<CMapObject> MakeObject(const SHPObject& shape, const ObjectStyle& style) const;
     std::unique_ptr<CMapObject> MakePolyObject(const SHPObject& shape,
                                                const ObjectStyle& style) const;
-    void JoinGroup(const std::string& group);
+    // Moves the object into the store of its kind; where it now lives.
+    const CMapObject* Keep(CMapObject&& object);
 
     FrameBounds& frame_;
     DocumentPrompts& prompts_;
@@ -166,8 +170,14 @@ class CShapeDocument {
     std::string currentText_;
     std::unique_ptr<CMapObject> currentObject_;
     std::vector<std::uint8_t> addedMarks_;
-    std::vector<std::unique_ptr<CMapObject>> added_;
-    std::vector<std::string> groups_;
+    // The added objects by value: a heap block for each of a few hundred
+    // thousand objects made adding them mostly malloc and page faults. A
+    // deque's elements stay where they are as it grows, so added_ can point
+    // at them.
+    std::deque<CSymbolObject> symbols_;
+    std::deque<CPolyObject> polys_;
+    std::vector<const CMapObject*> added_;
+    GroupNames groups_;
     std::filesystem::path mapName_;
     bool modified_ = false;
     int skipped_ = 0;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,24 +15,28 @@ namespace brisvel {
 namespace {
 
 // Symbols along a line, their names cycling through "Peak 0".."Peak 2" in
-// mixed case, each in the group its name makes.
-std::vector<std::unique_ptr<CMapObject>> Peaks(int count) {
-    std::vector<std::unique_ptr<CMapObject>> peaks;
+// mixed case, each in the group its name finds among `groups`.
+std::vector<CSymbolObject> Peaks(int count, const GroupNames& groups) {
+    std::vector<CSymbolObject> peaks(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto peak = std::make_unique<CSymbolObject>();
-        peak->lat = 46.0F + static_cast<float>(i) * 1e-5F;
-        peak->lon = 7.0F;
-        peak->box = {peak->lon, peak->lat, peak->lon, peak->lat};
-        peak->name = (i % 2 ? "PEAK " : "Peak ") + std::to_string(i % 3);
-        peak->group = peak->name;
-        peaks.push_back(std::move(peak));
+        CSymbolObject& peak = peaks[static_cast<std::size_t>(i)];
+        peak.lat = 46.0F + static_cast<float>(i) * 1e-5F;
+        peak.lon = 7.0F;
+        peak.box = {peak.lon, peak.lat, peak.lon, peak.lat};
+        peak.name = (i % 2 ? "PEAK " : "Peak ") + std::to_string(i % 3);
+        peak.group = groups.Find(peak.name);
     }
     return peaks;
 }
 
 TEST(MapWriter, PiecesMakeTheWholeTextGroupedInTheOrderAdded) {
-    const auto peaks = Peaks(60000);                               // about 2.5 MB of text
-    const std::vector<std::string> groups = {"peak 2", "Peak 0"};  // no group for "Peak 1"
+    GroupNames names;
+    for (const char* name : {"peak 2", "Peak 0", "PEAK 2"}) names.Join(name);
+    const std::vector<std::string>& groups = names.Names();  // no group for "Peak 1"
+    ASSERT_EQ(groups, (std::vector<std::string>{"peak 2", "Peak 0"}));
+    const std::vector<CSymbolObject> objects = Peaks(60000, names);  // about 2.5 MB of text
+    std::vector<const CMapObject*> peaks;
+    for (const CSymbolObject& peak : objects) peaks.push_back(&peak);
     const core::GeoBox bounds{6.0F, 45.0F, 8.0F, 48.0F};
     std::vector<std::string> pieces;
     const auto written = WriteMapText(peaks, groups, bounds, false, [&](std::string_view piece) {
