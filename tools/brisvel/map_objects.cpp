@@ -76,7 +76,7 @@ bool CPolyObject::AddVertex(float lon, float lat, bool startsPart) {
         ++partCount_;
     }
     vertices_[static_cast<std::size_t>(vertexCount_++)] = {lon, lat};
-    box.Extend(core::GeoPoint{lat, lon});
+    box_.Extend(core::GeoPoint{lat, lon});
     return true;
 }
 

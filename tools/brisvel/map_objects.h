@@ -24,11 +24,12 @@ class CMapObject {
     virtual Kind GetKind() const = 0;
     // Appends the object's records (CR LF line ends).
     virtual void WriteMap(std::string& out) const = 0;
+    // The smallest box holding the object's points.
+    virtual core::GeoBox Box() const = 0;
 
     // An object added to a map belongs to no group until it joins one.
     static constexpr std::uint8_t kNoGroup = 0xFF;
 
-    core::GeoBox box;
     std::string name;  // the attribute text, as the table's bytes
     // Its position among the map's group names, set when it is added.
     std::uint8_t group = kNoGroup;
@@ -52,6 +53,8 @@ class CSymbolObject final : public CMapObject {
     // A label carries its note as further label lines instead ("name\note"),
     // since the reader takes a note line only after a symbol.
     void WriteMap(std::string& out) const override;
+    // A symbol's box is its point, so a point file's symbols keep none.
+    core::GeoBox Box() const override { return {lon, lat, lon, lat}; }
 
     // The flag first, where it fills the base's last bytes: a point file's
     // hundreds of thousands of symbols are each 8 bytes smaller.
@@ -78,6 +81,7 @@ class CPolyObject final : public CMapObject {
 
     Kind GetKind() const override { return Kind::kPoly; }
     void WriteMap(std::string& out) const override;
+    core::GeoBox Box() const override { return box_; }
 
     // Makes room for the shape; false (and nothing made) for parts < 0,
     // points < 1, a polygon under 4 points, a line under 2 points (not a
@@ -120,6 +124,7 @@ class CPolyObject final : public CMapObject {
     // shapes have one) starts at 0 and keeps its flag here.
     std::unique_ptr<Vertex[]> vertices_;
     std::unique_ptr<Part[]> moreParts_;
+    core::GeoBox box_;
     int vertexCount_ = 0;
     int vertexCapacity_ = 0;
     int partCount_ = 0;

@@ -134,7 +134,7 @@ std::optional<std::size_t> WriteMapText(std::span<const CMapObject* const> added
     };
     if (groups.size() >= kFlatGroupCount) {
         for (const CMapObject* object : added) {
-            if (!object->box.Intersects(bounds)) continue;
+            if (!object->Box().Intersects(bounds)) continue;
             if (namesAsComments) {
                 out.Text() += ';';
                 AppendOneLine(out.Text(), object->name);
@@ -151,7 +151,7 @@ std::optional<std::size_t> WriteMapText(std::span<const CMapObject* const> added
     static_assert(kMaxGroupNames < CMapObject::kNoGroup);
     std::vector<std::uint8_t> memberOf(added.size(), CMapObject::kNoGroup);
     for (std::size_t k = 0; k < added.size(); ++k)
-        if (added[k]->box.Intersects(bounds)) memberOf[k] = added[k]->group;
+        if (added[k]->Box().Intersects(bounds)) memberOf[k] = added[k]->group;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.Text() += ";\r\n;GROUP: " + OneLine(groups[i]) + "\r\n;\r\n";
         for (std::size_t k = 0; k < added.size(); ++k) {

@@ -234,7 +234,6 @@ std::unique_ptr<CMapObject> CShapeDocument::MakeObject(const SHPObject& shape,
             auto symbol = std::make_unique<CSymbolObject>();
             symbol->lon = static_cast<float>(shape.padfX[0]);
             symbol->lat = static_cast<float>(shape.padfY[0]);
-            symbol->box.Extend(core::GeoPoint{symbol->lat, symbol->lon});
             symbol->symbol = style.symbol.value_or(CSymbolObject::kDefaultSymbol);
             if (shapeType_ == SHPT_POINTZ && shape.padfZ && Usable(shape.padfZ[0])) {
                 symbol->hasElevation = true;

@@ -22,7 +22,6 @@ std::vector<CSymbolObject> Peaks(int count, const GroupNames& groups) {
         CSymbolObject& peak = peaks[static_cast<std::size_t>(i)];
         peak.lat = 46.0F + static_cast<float>(i) * 1e-5F;
         peak.lon = 7.0F;
-        peak.box = {peak.lon, peak.lat, peak.lon, peak.lat};
         peak.name = (i % 2 ? "PEAK " : "Peak ") + std::to_string(i % 3);
         peak.group = groups.Find(peak.name);
     }

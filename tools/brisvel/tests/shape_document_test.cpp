@@ -666,10 +666,10 @@ TEST_F(ShapeDocumentTest, FilesAndRecordsLargerThanTheReadWindowAreReadWhole) {
     for (int i = 1; i <= 3000; i += 7) {
         const CMapObject& square = *document->Added()[static_cast<std::size_t>(i)];
         EXPECT_EQ(square.name, std::to_string(i));
-        EXPECT_FLOAT_EQ(static_cast<float>(square.box.west),
+        EXPECT_FLOAT_EQ(static_cast<float>(square.Box().west),
                         static_cast<float>(12.0 + (i % 60) * 0.1))
             << i;
-        EXPECT_FLOAT_EQ(static_cast<float>(square.box.south),
+        EXPECT_FLOAT_EQ(static_cast<float>(square.Box().south),
                         static_cast<float>(40.0 + (i / 60) * 0.1))
             << i;
     }
