@@ -1,10 +1,14 @@
 #include "platform/settings_store.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -16,6 +20,14 @@ namespace {
 
 // A settings file is small; anything larger is not one of ours.
 constexpr std::size_t kMaxFileSize = std::size_t{16} << 20;
+
+// The stores this thread holds a batch on, once per open batch.
+thread_local std::vector<const void*> t_batchedStores;
+
+bool BatchedOnThisThread(const void* store) {
+    return std::find(t_batchedStores.begin(), t_batchedStores.end(), store) !=
+           t_batchedStores.end();
+}
 
 }  // namespace
 
@@ -107,6 +119,8 @@ bool SettingsStore::Impl::Update(Change change) {
             savedGeneration = generation;
             return true;
         }
+        // The batch's end writes it.
+        if (BatchedOnThisThread(this)) return true;
         text = FormatSettingsFile(sections);
         snapshot = generation;
     }
@@ -262,6 +276,25 @@ bool SettingsStore::WriteBinary(std::string_view section, std::string_view name,
 
 bool SettingsStore::Delete(std::string_view section, std::string_view name) {
     return impl_->Remove(section, name);
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : impl_(store.impl_.get()) {
+    t_batchedStores.push_back(impl_);
+}
+
+SettingsStore::Batch::~Batch() {
+    [[maybe_unused]] const bool written = Finish();
+}
+
+bool SettingsStore::Batch::Finish() {
+    Impl* const impl = std::exchange(impl_, nullptr);
+    if (impl == nullptr) return true;
+    const auto open = std::find(t_batchedStores.rbegin(), t_batchedStores.rend(), impl);
+    assert(open != t_batchedStores.rend() && "a batch ends on the thread that made it");
+    t_batchedStores.erase(std::next(open).base());
+    if (BatchedOnThisThread(impl)) return true;  // an outer batch writes
+    // Writes what changed since the last write, if anything did.
+    return impl->Update([] { return false; });
 }
 
 namespace {

@@ -9,7 +9,8 @@
 // write reaches the disk by writing a temporary file in the same folder and
 // renaming it over the old one, so a crash leaves the old file or the new
 // one, never a broken one. The file's text form is in settings_file.h.
-// Safe to use from any thread.
+// A SettingsStore::Batch lets one thread write many values with one write
+// of the file. Safe to use from any thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -113,6 +114,34 @@ class SettingsStore {
 
   private:
     struct Impl;
+
+  public:
+    // While a batch lives, the writes and deletes of the thread that made it
+    // change the values in memory only (readers on every thread see them at
+    // once) and return true; its end writes the file once with all of them,
+    // as a single write would. A burst of values, such as those saved at
+    // shut-down, thus costs one write of the file, not one for each value.
+    // The writes of other threads meanwhile reach the disk as before (with
+    // the batch's values so far). Batches nest: the outermost one's end
+    // writes. Made and ended on one thread; the store outlives it.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store);
+        // Finish(), unless it has been called.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Ends the batch: false when the file could not be written (the
+        // values stay in memory, and the failure is told as for a single
+        // write). A nested batch's end writes nothing and gives true.
+        [[nodiscard]] bool Finish();
+
+      private:
+        Impl* impl_;  // null once finished
+    };
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -22,8 +22,8 @@
 
 #include "platform/numbers.h"
 #include "testing/comma_locale.h"
-#include "testing/scratch_folder.h"
 #include "testing/scoped_environment.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -312,8 +312,6 @@ TEST_F(SettingsStoreTest, LeftoversOfGoneWritersAreRemovedAtStart) {
     EXPECT_TRUE(fs::exists(notOurs));
 }
 
-
-
 TEST_F(SettingsStoreTest, FoldersAndFileAppearWithTheFirstWriteOnly) {
     const fs::path file = root_ / "a" / "b" / "settings";
     SettingsStore store(file);
@@ -378,6 +376,77 @@ TEST_F(SettingsStoreTest, AnUnchangedValueIsNotWrittenAgain) {
     EXPECT_EQ(FileId(File()), written);
     EXPECT_TRUE(store.WriteString("Performance", "LastMaxProcessTime", "13"));
     EXPECT_NE(FileId(File()), written);  // every write replaces the file
+}
+
+// The values written in a batch are read back at once but reach the disk
+// in one replacement of the file, at the outermost batch's end.
+TEST_F(SettingsStoreTest, ABatchWritesTheFileOnceAtItsEnd) {
+    SettingsStore store(File());
+    ASSERT_TRUE(store.WriteInt("Settings", "Kept", 1));
+    ASSERT_TRUE(store.WriteInt("Settings", "Gone", 2));
+    const ino_t before = FileId(File());
+    {
+        SettingsStore::Batch batch(store);
+        for (std::uint32_t i = 0; i < 50; ++i)
+            EXPECT_TRUE(store.WriteInt("Settings\\Winds", "confStat_" + std::to_string(i), i));
+        EXPECT_TRUE(store.WriteString("Settings", "Kept", "text"));
+        EXPECT_TRUE(store.Delete("Settings", "Gone"));
+        {
+            SettingsStore::Batch inner(store);
+            EXPECT_TRUE(store.WriteInt("Settings", "Inner", 3));
+            EXPECT_TRUE(inner.Finish());
+        }
+        EXPECT_EQ(store.GetString("Settings", "Kept", ""), "text");
+        EXPECT_EQ(FileId(File()), before);
+        EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "Gone", 0), 2u);
+        EXPECT_TRUE(batch.Finish());
+        EXPECT_TRUE(batch.Finish());  // ended already: nothing more
+    }
+    EXPECT_NE(FileId(File()), before);
+    const SettingsStore reloaded(File());
+    EXPECT_EQ(reloaded.GetInt("Settings\\Winds", "confStat_49", 0), 49u);
+    EXPECT_EQ(reloaded.GetString("Settings", "Kept", ""), "text");
+    EXPECT_FALSE(reloaded.Get("Settings", "Gone"));
+    EXPECT_EQ(reloaded.GetInt("Settings", "Inner", 0), 3u);
+
+    // A batch that changed nothing leaves the file alone; one left without
+    // Finish() writes as it goes.
+    const ino_t written = FileId(File());
+    { const SettingsStore::Batch unchanged(store); }
+    EXPECT_EQ(FileId(File()), written);
+    {
+        const SettingsStore::Batch batch(store);
+        EXPECT_TRUE(store.WriteInt("Settings", "Last", 4));
+    }
+    EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "Last", 0), 4u);
+}
+
+// Another thread's write reaches the disk before it returns, as it always
+// did, while a batch is open; a failing batch tells its failure once.
+TEST_F(SettingsStoreTest, ABatchHoldsBackOnlyItsOwnThreadsWrites) {
+    SettingsStore store(File());
+    std::vector<std::error_code> told;
+    store.SetSaveFailureReport(
+        [&](const fs::path&, const std::error_code& error) { told.push_back(error); });
+    SettingsStore::Batch batch(store);
+    EXPECT_TRUE(store.WriteInt("Settings", "Batched", 1));
+    EXPECT_FALSE(fs::exists(File()));
+    std::thread([&store] { EXPECT_TRUE(store.WriteInt("Settings", "Other", 2)); }).join();
+    {
+        const SettingsStore onDisk(File());
+        EXPECT_EQ(onDisk.GetInt("Settings", "Other", 0), 2u);
+        EXPECT_EQ(onDisk.GetInt("Settings", "Batched", 0), 1u);  // taken along
+    }
+
+    EXPECT_TRUE(store.WriteInt("Settings", "Late", 3));
+    fs::remove_all(Folder());
+    WriteText(Folder(), "a file where the folder belongs");
+    EXPECT_FALSE(batch.Finish());
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(store.GetInt("Settings", "Late", 0), 3u);  // kept for the next write
+    fs::remove(Folder());
+    EXPECT_TRUE(store.WriteInt("Settings", "Next", 4));
+    EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "Late", 0), 3u);
 }
 
 TEST_F(SettingsStoreTest, ThreadsWriteAndReadAtOnce) {
@@ -501,8 +570,7 @@ TEST_F(SettingsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     // have hit one (a temporary file is left behind).
     constexpr int kKillsDuringAWrite = 3;
     int leftBehind = 0;
-    for (int round = 0; round < 100 && (round < 12 || leftBehind < kKillsDuringAWrite);
-         ++round) {
+    for (int round = 0; round < 100 && (round < 12 || leftBehind < kKillsDuringAWrite); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t child = StartAndKillWriter(File(), last + 1, round % 2 == 1, random);
         ASSERT_GT(child, 0);
