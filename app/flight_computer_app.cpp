@@ -43,7 +43,7 @@ bool CFlightComputerApp::OnInit() {
 
     const frame::ScreenSize screen =
         app::test_hooks::ScreenOverride().value_or(app::MainScreenSize());
-    if (!app::InitInstance(state_, screen)) {
+    if (!app::InitInstance(state_, screen, &platform::gui::TerminationWatch::CheckNow)) {
         // A start-up cut short by a termination signal ends normally.
         FinishExit(platform::gui::TerminationWatch::Requested() ? EXIT_SUCCESS : EXIT_FAILURE);
         return false;

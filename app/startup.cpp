@@ -360,7 +360,8 @@ ScreenValues ApplyScreenResolution() {
     return screen;
 }
 
-bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
+bool InitInstance(ProgramState& state, frame::ScreenSize screen,
+                  const std::function<bool()>& terminationRequested) {
     platform::SetProgramStopping(false);
     platform::SetDefaultCaption(platform::FromUtf8(kApplicationName));
     if (!OpenSettingsAndBundle(state)) return false;
@@ -368,19 +369,28 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
         ExitInstance(state);
         return false;
     };
-    if (!TakeInstanceGuard(state)) return abandon();
+    // A termination asked for during a step ends start-up after it: nothing
+    // more is started that the close would then have to wait for.
+    const auto terminated = [&state, &terminationRequested] {
+        if (!terminationRequested()) return false;
+        if (state.frame != nullptr) state.frame->Close(true);
+        return true;
+    };
+    if (terminated() || !TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(state.strings, Settings(),
                                ReportSettingsProblem(state.strings, Settings()));
     PrepareSubsystems(state.settings, state.strings, state.displayTexts, state.port, state.flarm,
                       state.tasks.destination, state.mapTables);
-    if (!CreateMainFrame(state, screen)) return abandon();
+    if (terminated() || !CreateMainFrame(state, screen) || terminated()) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
     InstallProgramLinks(state.frame, state.settings, state.fixObjects.Path(state.navObjects),
                         state.recorder);
     PrepareGpsInput(state);
+    if (terminated()) return abandon();
     LoadProgramSettings(state);
-    if (!StartGpsInput(state)) return abandon();
+    // The port question is cancelled by a termination: that ends start-up.
+    if (terminated() || !StartGpsInput(state) || terminated()) return abandon();
     ShowAndFinish(state);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/port_services.h"
@@ -132,9 +133,13 @@ struct ProgramState {
 frame::ScreenSize MainScreenSize();
 
 // Runs the start-up steps in order. False when start-up ended early (no
-// resource bundle, another instance runs, no main window, or no GPS port
-// and the user chose to stop); what was taken has then been given back.
-bool InitInstance(ProgramState& state, frame::ScreenSize screen);
+// resource bundle, another instance runs, no main window, no GPS port and
+// the user chose to stop, or `terminationRequested` said so between two
+// steps); what was taken has then been given back, once the main window
+// stands through its own close (which closes a flight log and stops the
+// workers started so far).
+bool InitInstance(ProgramState& state, frame::ScreenSize screen,
+                  const std::function<bool()>& terminationRequested);
 
 // The screen-resolution settings: "Resolution" is read but the resolution
 // class is 0, and the map's drawing sizes are put in order.

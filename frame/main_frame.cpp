@@ -58,10 +58,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using ids::kIdsMainWindowTitle;
 using ids::kIdsElevationCaption;
-using ids::kIdsElevationHeaderUnreadable;
 using ids::kIdsElevationDataUnmappable;
+using ids::kIdsElevationHeaderUnreadable;
+using ids::kIdsMainWindowTitle;
 using ids::kIdsResimplifyMap;
 
 constexpr int kResimplifyMenuPosition = 5;
@@ -140,7 +140,8 @@ void FitPopupToText(wxTextCtrl& popup) {
     const wxSize room = popup.GetParent()->GetClientSize();
     const wxRect now = popup.GetRect();
     const int frame = popup.GetSize().y - popup.GetClientSize().y;
-    const int height = std::min(std::max(now.height, rows * dc.GetCharHeight() + frame + 8), room.y);
+    const int height =
+        std::min(std::max(now.height, rows * dc.GetCharHeight() + frame + 8), room.y);
     popup.SetSize(now.x, std::max(0, std::min(now.y, room.y - height)), now.width, height);
 }
 
@@ -306,10 +307,9 @@ void CMainFrame::BindCommands() {
             updated.push_back(command);
         }
     }
-    BindCommandRange<wxCommandEvent>(wxEVT_MENU, std::move(executed),
-                                     [this](int command, wxCommandEvent&) {
-                                         commands_->Execute(command);
-                                     });
+    BindCommandRange<wxCommandEvent>(
+        wxEVT_MENU, std::move(executed),
+        [this](int command, wxCommandEvent&) { commands_->Execute(command); });
     BindCommandRange<wxUpdateUIEvent>(wxEVT_UPDATE_UI, std::move(updated),
                                       [this](int command, wxUpdateUIEvent& event) {
                                           const UiState state = commands_->Update(command);
@@ -323,8 +323,7 @@ void CMainFrame::BindCommands() {
         },
         platform::gui::WxIdFromCommand(kAbout));
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { Close(); },
-        platform::gui::WxIdFromCommand(kExit));
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, platform::gui::WxIdFromCommand(kExit));
     // A declaration chooses its task in the task editor (a cancel keeps the
     // flown task) and is confirmed in its own dialog.
     declarationDialogs_ = {[this](int /*mode*/) {
@@ -419,12 +418,14 @@ void CMainFrame::OnSwitchNavDisplay() {
     // The profile view of the page draws the drift, or the course without it.
     if (navDisplay_ != kNavFullMap && services_->Mode() == kPageProfileMode) {
         if (fixes_.glide.drift.valid.load() != 0) {
-            platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1, 0);
+            platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1,
+                                        0);
         } else {
             const auto course =
                 static_cast<float>(fixes_.board.Current()->trackDeg * std::numbers::pi / 180.0);
-            platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 0,
-                                        static_cast<std::intptr_t>(std::bit_cast<std::uint32_t>(course)));
+            platform::PostWindowMessage(
+                platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 0,
+                static_cast<std::intptr_t>(std::bit_cast<std::uint32_t>(course)));
         }
     }
 }
@@ -441,6 +442,13 @@ void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, g
 
 void CMainFrame::SetMapCommands(std::unique_ptr<MapCommandTarget> target) {
     mapCommands_ = target != nullptr ? std::move(target) : std::make_unique<MapCommandTarget>();
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    // A command queued before the close (the flight log's start that
+    // start-up posts) would reopen what the close has just closed.
+    if (closing_ && event.GetEventType() == wxEVT_MENU) return true;
+    return wxFrame::TryBefore(event);
 }
 
 std::intptr_t CMainFrame::OnWindowMessage(const platform::WindowMessage& message) {
@@ -489,7 +497,12 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
     if (closing_) return;
     closing_ = true;
-    StopWorkers();
+    {
+        // What the workers save as they stop goes to the disk in one write
+        // of the settings file, not one for each value.
+        const platform::SettingsStore::Batch saved(platform::AppSettings());
+        StopWorkers();
+    }
     if (closeListener_) closeListener_();
     Destroy();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: menu bar, toolbar and a fixed splitter holding the
 // moving map and the position page. Its close stops the program's workers
-// in order before the window goes.
+// in order before the window goes, writes the settings saved meanwhile to
+// the disk at once, and from then on runs no command (a posted one
+// included).
 //
 // Workers reach it through window messages to platform::kMainFrameWindow;
 // everything else here belongs to the user-interface thread.
@@ -35,7 +37,7 @@ class wxTextCtrl;
 namespace map {
 class CGPSmapView;
 struct MapDrawingTables;
-}
+}  // namespace map
 
 namespace frame {
 
@@ -163,6 +165,10 @@ class CMainFrame : public wxFrame {
     PositionFieldRows fieldRows = FieldRowsFor({2, 50});
     int positionLayoutWord = kPageCompact;
 
+  protected:
+    // Once the close has begun, menu commands end here.
+    bool TryBefore(wxEvent& event) override;
+
   private:
     // The splitter and its panes; publishes the panes and the orientation.
     void CreateClient(ScreenSize screen);
@@ -195,7 +201,7 @@ class CMainFrame : public wxFrame {
     int positionHeight_ = 100;  // the position page's height, portrait
     int positionWidth_ = 240;   // the position page's width, landscape
     int navDisplay_ = 0;
-    wxTextCtrl* popupText_ = nullptr;      // the pane's notes window shown as pop-up
+    wxTextCtrl* popupText_ = nullptr;  // the pane's notes window shown as pop-up
     bool closing_ = false;
     platform::gui::WindowRegistration registration_;
     std::unique_ptr<WxFrameServices> services_;

@@ -32,7 +32,8 @@ void ChangeSignalMask(int how) {
 // its headers out of the build.
 void CancelNativeDialog(wxDialog& dialog) {
     using Respond = void (*)(void* dialog, int response);
-    static const auto respond = std::bit_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    static const auto respond =
+        std::bit_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
     constexpr int kResponseCancel = -6;
     void* const handle = dialog.GetHandle();
     if (respond != nullptr && handle != nullptr) respond(handle, kResponseCancel);
@@ -137,6 +138,11 @@ TerminationWatch::~TerminationWatch() {
 
 bool TerminationWatch::Requested() {
     return g_requested.load();
+}
+
+bool TerminationWatch::CheckNow() {
+    if (wxTheApp != nullptr && active_ != nullptr) wxTheApp->CheckSignal();
+    return Requested();
 }
 
 }  // namespace platform::gui

@@ -44,6 +44,10 @@ class TerminationWatch {
 
     // True once a termination signal has arrived.
     static bool Requested();
+    // Handles a signal that arrived while no event loop runs (during a long
+    // step of start-up, before the program's loop), as the loop would, then
+    // tells Requested(). UI thread only.
+    static bool CheckNow();
 
   private:
     class ModalTracker;
