@@ -364,7 +364,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen,
                   const std::function<bool()>& terminationRequested) {
     platform::SetProgramStopping(false);
     platform::SetDefaultCaption(platform::FromUtf8(kApplicationName));
-    if (!OpenSettingsAndBundle(state)) return false;
+    // Asked to end before anything was taken: nothing to give back.
+    if (terminationRequested() || !OpenSettingsAndBundle(state)) return false;
     const auto abandon = [&state] {
         ExitInstance(state);
         return false;

@@ -99,8 +99,9 @@ class SettingsStore {
     int GetSignedInt(std::string_view section, std::string_view name, int defaultValue) const;
 
     // Writes replace the value (of whatever type it had) and reach the disk
-    // before they return; false when the file could not be written (the value
-    // is then kept in memory and written with the next successful write).
+    // before they return (at the end of a Batch this thread holds, below);
+    // false when the file could not be written (the value is then kept in
+    // memory and written with the next successful write).
     // Writing the value a name already holds, or deleting a missing value,
     // changes nothing and succeeds without touching the disk (unless earlier
     // changes still wait to be written).
