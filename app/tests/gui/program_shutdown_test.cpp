@@ -20,6 +20,7 @@
 #include "app/tests/gui/program_runner.h"
 #include "platform/settings_store.h"
 #include "platform/unique_fd.h"
+#include "testing/generated_map.h"
 
 namespace {
 
@@ -108,15 +109,18 @@ bool LogClosedOrNeverOpened(const fs::path& log) {
     return text.ends_with("\r\n") && last != std::string::npos;
 }
 
-// Without a port, start-up asks whether to go on (a real window here); a
-// termination before, during or after that question ends the program
-// within 5 s, its threads joined, and a flight log that was opened is
-// closed with its G records.
+// Without a port, start-up asks whether to go on (a real window here, or
+// answered for the test where the moment comes after it); a termination
+// before, during or after that question, or while a large map loads, ends
+// the program within 5 s, its threads joined, and a flight log that was
+// opened is closed with its G records.
 TEST(ProgramShutdown, TerminateDuringStartUpWithoutAPortEndsWithinFiveSeconds) {
     struct Moment {
         const char* name;
         const char* after;  // the log line the delay counts from
         std::chrono::milliseconds delay;
+        bool answered = false;  // the port question is answered "go on"
+        int mapRecords = 0;     // a map of this many records loads at start
     };
     const Moment moments[] = {
         {"as main begins", "main", 0ms},
@@ -124,15 +128,26 @@ TEST(ProgramShutdown, TerminateDuringStartUpWithoutAPortEndsWithinFiveSeconds) {
         {"in the middle", "main", 800ms},
         {"late", "main", 1500ms},
         {"with the port question open", "dialog\twxGenericMessageDialog", 500ms},
+        {"while a large map loads", "shown", 0ms, true, 400000},
     };
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         const TempFolder folder("shutdown_early_term");
         const fs::path log = folder.Path() / "flight.igc";
+        if (moment.mapRecords > 0) {
+            const fs::path map = folder.Path() / "large.map";
+            std::ofstream(map, std::ios::binary)
+                << test_support::GeneratedMapText(moment.mapRecords);
+            platform::SettingsStore store(SettingsFile(folder.Path()));
+            store.WriteString("Settings", "MapFile", map.wstring());
+            store.WriteSignedInt("Options\\Miscellaneous", "LoadMapAtStartup", 1);
+        }
         Program program(folder.Path(), "program",
                         {kProgram,
                          kMissingPort,
-                         {{"KOR_VAN_TEST_WINDOWS", "1"}, {"KOR_VAN_TEST_SAVE", log.string()}}});
+                         {{moment.answered ? "KOR_VAN_TEST_ANSWERS" : "KOR_VAN_TEST_WINDOWS",
+                           moment.answered ? "yes" : "1"},
+                          {"KOR_VAN_TEST_SAVE", log.string()}}});
         ASSERT_TRUE(program.WaitFor(moment.after)) << program.Errors();
         std::this_thread::sleep_for(moment.delay);
         const auto signalled = Clock::now();
