@@ -125,6 +125,10 @@ function(kv_tests folder)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES LABELS ${label} COST ${cost_${label}} TIMEOUT 300)
   endforeach()
+  # The slowest tests by name, and the programs' that fly the built
+  # program, cost more still: read once this folder's tests are listed.
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+               ${PROJECT_SOURCE_DIR}/cmake/KvTestCosts.cmake)
 endfunction()
 
 # The headers every test file parses, gtest and gmock, and with wx the wx
