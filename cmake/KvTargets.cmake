@@ -22,10 +22,12 @@ set(KV_WX_PRECOMPILED <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/combobox.h>
                       <wx/dialog.h> <wx/frame.h> <wx/stattext.h> <wx/textctrl.h>
                       <wx/window.h> <wx/xrc/xmlres.h>)
 
-# The test programs' own sources (never the code they test) build at -O1
-# with line tables only: a third of the compile time of -O2 -g, the same
-# checks and sanitizers, and stack traces still name file and line.
-set(KV_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1;-g1>)
+# The test programs' own sources (never the code they test, which builds as
+# the build type says) compile unoptimised with line tables only: they are
+# most of the build's work, and at -O0 they take half the compile time of
+# -O1. The same checks and sanitizers run, the code under test runs as
+# fast, and stack traces still name file and line.
+set(KV_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O0;-g1>)
 # At -O3 GCC 12 inlines the standard library's string code into the test
 # cases and then warns of copies out of bounds that cannot happen (as in
 # the thread-sanitizer build); with -Werror those false alarms would stop a
@@ -56,6 +58,16 @@ endfunction()
 # <termios.h>).
 function(kv_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# Test sources of the current folder whose own code does heavy work (a
+# plain reference implementation the code under test is checked against):
+# they compile optimised as the code under test does, each alone, outside
+# the batches and the shared precompiled headers (built unoptimised).
+function(kv_optimised_test_sources)
+  set_source_files_properties(${ARGN} PROPERTIES
+      COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1>
+      SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(kv_library folder)

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
+#include "nav/team_settings.h"
 #include "platform/settings_store.h"
 
 namespace nav {
