@@ -43,7 +43,7 @@ set(kv_slow_tests
     ProgramFlight.APipeToReplayAndSettingsThatStopSavingAreNamedOnce 28
     ProgramAutodetect.OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival 28
     ConverterPrograms.EachEndsNormallyOnATerminationSignalWithItsWindowOpen 27
-    ConverterWindowsUnderAWindowManager.QuorlinAndTandrelLieOnAnSvgaScreenAndDraw 23
+    ConverterWindowsUnderAWindowManager.EachLiesOnAnSvgaScreenAtFullSizeAndDraws 30
     MapViewFlightTest.ATappedWaypointBecomesTheDestinationThroughTheGotoList 21
     CockpitScreenTest.TheTaskAndWaypointDialogs 21)
 
