@@ -82,6 +82,21 @@ std::map<std::string, std::string> FlyOnTo(FlownProgram& flight, std::size_t las
     return flight.TextsNow();
 }
 
+// Takes off, activates the task and, on its second leg, ticks the
+// previous-turnpoint prompt in the Glide settings; `texts` are then those
+// of the last fix flown to. False when the flight did not get that far.
+bool FlyWithThePromptTicked(FlownProgram& flight, std::map<std::string, std::string>& texts) {
+    if (!flight.StartAndFlyTo(kAirborne)) return false;
+    flight.FeedTo(kOnTask);
+    if (!flight.ActivateTask()) return false;
+    texts = FlyOnTo(flight, kTowardSouthgate);
+    if (!flight.Open(xrc::main_frame::kGlideSettings, "Glide settings")) return false;
+    flight.Press(std::to_string(xrc::frame_dialogs::kPrevPrompt));
+    flight.Press("wxID_OK");
+    texts = FlyOnTo(flight, kTowardSouthgate + 5);
+    return true;
+}
+
 double FirstNumber(const std::string& text) {
     const std::size_t at = text.find_first_of("0123456789");
     return at == std::string::npos ? -1.0 : std::stod(text.substr(at));
@@ -152,16 +167,9 @@ std::pair<int, int> LoggedOf(const std::set<std::string>& times, std::size_t fir
 TEST(ProgramAutodetect,
      ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones) {
     FlownProgram flight = FlownTriangle("autodetect", 5);
-    ASSERT_TRUE(flight.StartAndFlyTo(kAirborne));
-    flight.FeedTo(kOnTask);
-    ASSERT_TRUE(flight.ActivateTask());
-
     // On the second leg the pilot ticks the previous-turnpoint prompt.
-    auto texts = FlyOnTo(flight, kTowardSouthgate);
-    ASSERT_TRUE(flight.Open(xrc::main_frame::kGlideSettings, "Glide settings"));
-    flight.Press(std::to_string(xrc::frame_dialogs::kPrevPrompt));
-    flight.Press("wxID_OK");
-    texts = FlyOnTo(flight, kTowardSouthgate + 5);
+    std::map<std::string, std::string> texts;
+    ASSERT_TRUE(FlyWithThePromptTicked(flight, texts));
     flight.Screenshot("autodetect_two_legs");
     {
         SCOPED_TRACE("over Southgate home");
@@ -279,15 +287,8 @@ TEST(ProgramAutodetect, OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSou
     files.documents.push_back({"korvn!at.wav", WaveFile(ArrivalSamples())});
     files.recordSounds = true;
     FlownProgram flight("autodetect_mc", std::move(files));
-    ASSERT_TRUE(flight.StartAndFlyTo(kAirborne));
-    flight.FeedTo(kOnTask);
-    ASSERT_TRUE(flight.ActivateTask());
-
-    auto texts = FlyOnTo(flight, kTowardSouthgate);
-    ASSERT_TRUE(flight.Open(xrc::main_frame::kGlideSettings, "Glide settings"));
-    flight.Press(std::to_string(xrc::frame_dialogs::kPrevPrompt));
-    flight.Press("wxID_OK");
-    texts = FlyOnTo(flight, kTowardSouthgate + 5);
+    std::map<std::string, std::string> texts;
+    ASSERT_TRUE(FlyWithThePromptTicked(flight, texts));
     // The glide line's middle: altitude, then MacCready.
     flight.Ask("pagetap glide 100", "pagetapped");
     // Circling there; cruising on toward Southgate.

@@ -169,6 +169,25 @@ class LongConversionTest : public ::testing::Test {
         return WaitForWindows(program.Pid(), 1) || Fails("a question stays");
     }
 
+    // Starts Quorlin on the test's screen with its chart conversion, and
+    // waits until the conversion has written `files` files; null (a failure
+    // added) when it did not get that far.
+    std::unique_ptr<testing::ProgramOnDisplay> ConversionUnderWay(std::size_t files) {
+        const fs::path home = scratch_ / "home";
+        fs::create_directories(home);
+        auto program = std::make_unique<testing::ProgramOnDisplay>(
+            fs::path(KV_BINARY_DIR) / "Quorlin", display_.Name(), home, scratch_ / "quorlin.err");
+        if (!StartConversion(*program)) {
+            ADD_FAILURE() << testing::ReadBytes(scratch_ / "quorlin.err");
+            return nullptr;
+        }
+        if (!WaitForFiles(files)) {
+            ADD_FAILURE() << "fewer than " << files << " files written";
+            return nullptr;
+        }
+        return program;
+    }
+
     bool Fails(const std::string& why) {
         display_.SaveScreen(scratch_ / "failed.png");
         ADD_FAILURE() << why << "; the screen is in " << (scratch_ / "failed.png");
@@ -196,15 +215,11 @@ class LongConversionTest : public ::testing::Test {
 TEST_F(LongConversionTest, ATerminationSignalAfterThousandsOfTilesEndsWithin5sAndLeavesNoMap) {
     if (!test_support::Installed({"xdotool"})) GTEST_SKIP() << "xdotool is missing";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    const fs::path home = scratch_ / "home";
-    fs::create_directories(home);
-    testing::ProgramOnDisplay program(fs::path(KV_BINARY_DIR) / "Quorlin", display_.Name(), home,
-                                      scratch_ / "quorlin.err");
-    ASSERT_TRUE(StartConversion(program)) << testing::ReadBytes(scratch_ / "quorlin.err");
-    ASSERT_TRUE(WaitForFiles(2000));
+    const std::unique_ptr<testing::ProgramOnDisplay> program = ConversionUnderWay(2000);
+    ASSERT_NE(program, nullptr);
     const auto signalled = Clock::now();
-    ::kill(program.Pid(), SIGTERM);
-    EXPECT_EQ(program.WaitForExit(5s), 0);
+    ::kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->WaitForExit(5s), 0);
     EXPECT_LT(Clock::now() - signalled, 5s);
     EXPECT_EQ(MapsBeside(layer_.parent_path()), "");
     // Only an unfinished folder is left, and it goes.
@@ -222,20 +237,16 @@ TEST_F(LongConversionTest, ATerminationSignalAfterThousandsOfTilesEndsWithin5sAn
 TEST_F(LongConversionTest, EscapeCancelsTheConversionAndTheWindowStays) {
     if (!test_support::Installed({"xdotool"})) GTEST_SKIP() << "xdotool is missing";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
-    const fs::path home = scratch_ / "home";
-    fs::create_directories(home);
-    testing::ProgramOnDisplay program(fs::path(KV_BINARY_DIR) / "Quorlin", display_.Name(), home,
-                                      scratch_ / "quorlin.err");
-    ASSERT_TRUE(StartConversion(program)) << testing::ReadBytes(scratch_ / "quorlin.err");
-    ASSERT_TRUE(WaitForFiles(300));
-    Keys(Windows(program.Pid()).front(), "Escape");
+    const std::unique_ptr<testing::ProgramOnDisplay> program = ConversionUnderWay(300);
+    ASSERT_NE(program, nullptr);
+    Keys(Windows(program->Pid()).front(), "Escape");
     std::this_thread::sleep_for(2s);
     const std::size_t afterKey = FilesUnder(layer_.parent_path());
     std::this_thread::sleep_for(2s);
     EXPECT_LE(FilesUnder(layer_.parent_path()), afterKey) << "the conversion goes on";
     EXPECT_EQ(MapsBeside(layer_.parent_path()), "");
-    EXPECT_FALSE(program.WaitForExit(0ms).has_value()) << "Escape ended the program";
-    EXPECT_EQ(Windows(program.Pid()).size(), 1u);
+    EXPECT_FALSE(program->WaitForExit(0ms).has_value()) << "Escape ended the program";
+    EXPECT_EQ(Windows(program->Pid()).size(), 1u);
 }
 
 // A pipe chosen as a chart layer is refused by one box at once: no corner
