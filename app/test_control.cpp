@@ -315,6 +315,16 @@ void LogSymbols() {
     test_hooks::Record("symbols listed");
 }
 
+// A finger pressed and lifted on the same spot of a window.
+void TapAt(wxWindow& window, wxPoint at) {
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(&window);
+        window.ProcessWindowEvent(event);
+    }
+}
+
 // A finger's tap on the map at "x y" (the map window's pixels): pressed
 // and lifted on the same spot.
 void TapMap(const std::string& at) {
@@ -323,12 +333,7 @@ void TapMap(const std::string& at) {
     int x = 0;
     int y = 0;
     if (std::sscanf(at.c_str(), "%d %d", &x, &y) != 2) return;
-    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent event(type);
-        event.SetPosition(wxPoint(x, y));
-        event.SetEventObject(view);
-        view->ProcessWindowEvent(event);
-    }
+    TapAt(*view, wxPoint(x, y));
     test_hooks::Record("tapped " + at);
 }
 
@@ -345,12 +350,7 @@ void TapPage(const std::string& at) {
     if (line != "glide" && line != "destination") return;
     const platform::PixelRect& band = line == "glide" ? layout.glideLine : layout.destinationLine;
     const int y = (band.top + band.bottom) / 2;
-    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent event(type);
-        event.SetPosition(wxPoint(x, y));
-        event.SetEventObject(page);
-        page->ProcessWindowEvent(event);
-    }
+    TapAt(*page, wxPoint(x, y));
     test_hooks::Record("pagetapped " + at);
 }
 
