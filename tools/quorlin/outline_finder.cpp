@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace quorlin {
 namespace {
@@ -15,29 +17,27 @@ constexpr int kDy[4] = {0, 1, 0, -1};
 
 constexpr std::uint8_t kTopUsed = 1;
 constexpr std::uint8_t kBottomUsed = 2;
-// The picture's cells with a one-cell frame of a value no pixel has: an
-// index the picture does not use when there is one (Value = uint8_t), else
-// 0x100 (Value = uint16_t).
+
+struct FreeMemory {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// Walks a picture's cells inside a one-cell frame of a value no pixel has:
+// an index the picture does not use when there is one (Value = uint8_t),
+// else 0x100 (Value = uint16_t). The cells stay the caller's.
 template <typename Value>
 class Finder {
   public:
-    Finder(const IndexRows& rows, Value outside)
-        : width_(rows.width),
-          height_(rows.height),
-          stride_(rows.width + 2),
-          outside_(outside),
-          colours_(std::make_unique_for_overwrite<Value[]>(static_cast<std::size_t>(stride_) *
-                                                           static_cast<std::size_t>(height_ + 2))),
-          marks_((static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4,
-                 0) {
-        std::fill_n(&colours_[Cell(-1, -1)], stride_, outside_);
-        std::fill_n(&colours_[Cell(-1, height_)], stride_, outside_);
-        for (int r = 0; r < height_; ++r) {
-            const std::uint8_t* in = rows.top + r * rows.stride;
-            colours_[Cell(-1, r)] = outside_;
-            std::copy(in, in + width_, &colours_[Cell(0, r)]);
-            colours_[Cell(width_, r)] = outside_;
-        }
+    Finder(const Value* cells, int width, int height)
+        : width_(width),
+          height_(height),
+          stride_(width + 2),
+          colours_(cells),
+          // A large zeroed block comes from the system as fresh zero pages:
+          // only those the outlines mark are ever touched.
+          marks_(static_cast<std::uint8_t*>(std::calloc(
+              (static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4, 1))) {
+        if (!marks_) throw std::bad_alloc();
     }
 
     std::vector<PixelOutline> Run() {
@@ -128,10 +128,37 @@ class Finder {
     }
 
     int width_, height_, stride_;
-    Value outside_;
-    std::unique_ptr<Value[]> colours_;
-    std::vector<std::uint8_t> marks_;
+    const Value* colours_;
+    std::unique_ptr<std::uint8_t[], FreeMemory> marks_;
 };
+
+// The rows copied into a framed picture; `used` tells which indices occur.
+FramedIndices Framed(const IndexRows& rows, std::array<bool, 256>& used) {
+    FramedIndices framed(rows.width, rows.height);
+    for (int r = 0; r < rows.height; ++r) {
+        const std::uint8_t* in = rows.top + r * rows.stride;
+        std::uint8_t* out = framed.Row(r);
+        for (int c = 0; c < rows.width; ++c) {
+            out[c] = in[c];
+            used[in[c]] = true;
+        }
+    }
+    return framed;
+}
+
+// A picture that uses all 256 indices: widened, its frame beyond a byte.
+std::vector<PixelOutline> FindWideOutlines(const FramedIndices& picture) {
+    const std::size_t cells = static_cast<std::size_t>(picture.Width() + 2) *
+                              static_cast<std::size_t>(picture.Height() + 2);
+    const auto wide = std::make_unique_for_overwrite<std::uint16_t[]>(cells);
+    std::copy_n(picture.Cells(), cells, wide.get());
+    const std::size_t stride = static_cast<std::size_t>(picture.Width()) + 2;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const std::size_t r = i / stride, c = i % stride;
+        if (r == 0 || c == 0 || r == cells / stride - 1 || c == stride - 1) wide[i] = 0x100;
+    }
+    return Finder<std::uint16_t>(wide.get(), picture.Width(), picture.Height()).Run();
+}
 
 }  // namespace
 
@@ -172,14 +199,31 @@ std::vector<PixelOutline> FindOutlines(const IndexPicture& picture) {
 std::vector<PixelOutline> FindOutlines(const IndexRows& rows) {
     if (rows.width <= 0 || rows.height <= 0 || !rows.top) return {};
     std::array<bool, 256> used{};
-    for (int r = 0; r < rows.height; ++r) {
-        const std::uint8_t* in = rows.top + r * rows.stride;
-        for (int c = 0; c < rows.width; ++c)
-            used[in[c]] = true;
-    }
+    FramedIndices framed = Framed(rows, used);
     const auto unused = std::find(used.begin(), used.end(), false);
-    if (unused == used.end()) return Finder<std::uint16_t>(rows, 0x100).Run();
-    return Finder<std::uint8_t>(rows, static_cast<std::uint8_t>(unused - used.begin())).Run();
+    if (unused == used.end()) return FindWideOutlines(framed);
+    framed.Frame(static_cast<std::uint8_t>(unused - used.begin()));
+    return FindOutlines(framed);
+}
+
+std::vector<PixelOutline> FindOutlines(const FramedIndices& picture) {
+    if (picture.Width() <= 0 || picture.Height() <= 0) return {};
+    return Finder<std::uint8_t>(picture.Cells(), picture.Width(), picture.Height()).Run();
+}
+
+FramedIndices::FramedIndices(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      cells_(std::make_unique_for_overwrite<std::uint8_t[]>(
+          static_cast<std::size_t>(width_ + 2) * static_cast<std::size_t>(height_ + 2))) {}
+
+void FramedIndices::Frame(std::uint8_t outside) {
+    std::fill_n(&cells_[Cell(-1, -1)], width_ + 2, outside);
+    std::fill_n(&cells_[Cell(-1, height_)], width_ + 2, outside);
+    for (int r = 0; r < height_; ++r) {
+        cells_[Cell(-1, r)] = outside;
+        cells_[Cell(width_, r)] = outside;
+    }
 }
 
 }  // namespace quorlin

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mapdata/dib.h"
@@ -64,6 +65,32 @@ struct IndexRows {
     std::ptrdiff_t stride = 0;
 };
 
+// A picture's indices inside a one-cell frame of an index no pixel has, the
+// form the finder walks (no step needs a bounds check). A picture painted
+// straight into it is traced without a copy.
+class FramedIndices {
+  public:
+    // The cells are left unset: every row and the frame are the caller's.
+    FramedIndices(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Row r of the picture (0 at the top): Width() cells.
+    std::uint8_t* Row(int r) { return &cells_[Cell(0, r)]; }
+    const std::uint8_t* Row(int r) const { return &cells_[Cell(0, r)]; }
+    // Writes `outside`, an index no pixel may have, all round the picture.
+    void Frame(std::uint8_t outside);
+    // The framed cells, (width + 2) x (height + 2), the frame's top row first.
+    const std::uint8_t* Cells() const { return cells_.get(); }
+
+  private:
+    std::size_t Cell(int c, int r) const {
+        return static_cast<std::size_t>(r + 1) * static_cast<std::size_t>(width_ + 2) +
+               static_cast<std::size_t>(c + 1);
+    }
+    int width_, height_;
+    std::unique_ptr<std::uint8_t[]> cells_;
+};
+
 // The indices of an 8-bit bitmap; nothing (empty picture) for other depths.
 IndexPicture IndicesOf(const mapdata::CDib& dib);
 
@@ -73,5 +100,7 @@ IndexRows RowsOf(const mapdata::CDib& dib);
 
 std::vector<PixelOutline> FindOutlines(const IndexPicture& picture);
 std::vector<PixelOutline> FindOutlines(const IndexRows& rows);
+// A framed picture whose frame has been written.
+std::vector<PixelOutline> FindOutlines(const FramedIndices& picture);
 
 }  // namespace quorlin

@@ -84,4 +84,13 @@ std::string TracePicture(const mapdata::CDib& picture, const std::string& output
     return {};
 }
 
+std::string TracePicture(const FramedIndices& picture, const std::string& output) {
+    const std::error_code error =
+        platform::StreamThroughReplacement(output, [&](const platform::PieceSink& sink) {
+            return WritePltOutlines(FindOutlines(picture), sink);
+        });
+    if (error) return FileError(output, error);
+    return {};
+}
+
 }  // namespace quorlin

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapdata/dib.h"
+#include "tools/quorlin/outline_finder.h"
 
 namespace quorlin {
 
@@ -30,5 +31,7 @@ std::string TraceMain(const std::vector<std::string>& arguments);
 // as TraceMain on the picture saved as a bitmap. The message of a failure,
 // or empty on success.
 std::string TracePicture(const mapdata::CDib& picture, const std::string& output);
+// The same for a picture already in the finder's framed form.
+std::string TracePicture(const FramedIndices& picture, const std::string& output);
 
 }  // namespace quorlin

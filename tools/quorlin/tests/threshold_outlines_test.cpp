@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/scratch_folder.h"
+#include "tools/quorlin/outline_tracer.h"
 #include "tools/quorlin/plt_outlines.h"
 #include "tools/quorlin/threshold_bitmap.h"
 #include "tools/quorlin/threshold_fill.h"
@@ -224,7 +225,16 @@ TEST_F(UpDownTest, BitmapInputIsFilledAndOtherDepthsRefused) {
     ASSERT_TRUE(upPicture.LoadQuietly(scratch_.Path() / "picup.bmp"));
     EXPECT_EQ(Rows(upPicture, indices_),
               (std::vector<std::string>{"......", ".####.", ".####.", ".####.", ".####.", "......"}));
-    EXPECT_TRUE(fs::exists(scratch_.Path() / "picup.plt"));
+    // Each outline file is what the tracer makes of the picture kept beside it.
+    for (const std::string kind : {"down", "up"}) {
+        const fs::path traced = scratch_.Path() / ("traced" + kind + ".plt");
+        EXPECT_EQ(TraceMain({"Morvist.exe", "-of", traced.string(),
+                             (scratch_.Path() / ("pic" + kind + ".bmp")).string()}),
+                  "");
+        EXPECT_EQ(testing::ReadBytes(scratch_.Path() / ("pic" + kind + ".plt")),
+                  testing::ReadBytes(traced))
+            << kind;
+    }
 
     mapdata::CDib mono;
     ASSERT_TRUE(mono.CreateEmpty(false, 8, 8, 1, nullptr));
