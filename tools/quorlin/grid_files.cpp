@@ -58,7 +58,7 @@ std::error_code GridWriter::Commit(const ElevationGridHeader& grid, const Header
 }
 
 std::error_code ReadFile(const std::filesystem::path& path, std::string& bytes) {
-    return platform::ReadWholeFile(path, bytes, std::size_t{1} << 32);
+    return platform::ReadWholeFile(path, bytes, static_cast<std::size_t>(kMaxReadBytes));
 }
 
 }  // namespace quorlin

@@ -62,8 +62,11 @@ class GridWriter {
     std::error_code error_;
 };
 
-// Reads a whole file (up to 4 GiB); the system's error when it cannot be
-// read (a pipe or a device is not read).
+// The largest input file read: larger ones give errc::file_too_large.
+inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{1} << 32;
+
+// Reads a whole file (up to kMaxReadBytes); the system's error when it
+// cannot be read (a pipe or a device is not read).
 [[nodiscard]] std::error_code ReadFile(const std::filesystem::path& path, std::string& bytes);
 
 // A sample of a grid held in memory, in the grid's byte order.

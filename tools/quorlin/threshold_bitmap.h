@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
+#include <system_error>
 
 #include "mapdata/dib.h"
 #include "tools/quorlin/grid_record.h"
@@ -15,13 +15,16 @@
 
 namespace quorlin {
 
-// Paints rows x columns samples (in the grid's byte order) into a new 8-bit
+// Paints the rows x columns samples of the grid file open as `fd` (in the
+// grid's byte order, read a band of rows at a time) into a new 8-bit
 // picture whose three indices are picked from its palette; a cell above the
 // threshold takes the "above" index, any other the "below" index, and a cell
 // equal to the grid's missing value the missing index. Nothing when the
-// picture cannot be made.
-std::optional<mapdata::CDib> PaintThreshold(const std::string& samples, const ElevationGridHeader& grid,
-                                            float threshold, ThresholdIndices& indices, QuorlinUi& ui);
+// picture cannot be made, or when the file cannot be read (`readError` then
+// tells why).
+std::optional<mapdata::CDib> PaintThreshold(int fd, const ElevationGridHeader& grid,
+                                            float threshold, ThresholdIndices& indices,
+                                            QuorlinUi& ui, std::error_code& readError);
 
 struct ThresholdJob {
     std::filesystem::path input, output;
