@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "platform/numbers.h"
 
@@ -73,18 +74,43 @@ bool WritePltOutlines(const std::vector<PixelOutline>& outlines,
     return piece.empty() || sink(piece);
 }
 
+namespace {
+
+// A number as "%lf" reads it. The whole corner numbers the tracer writes
+// are read digit by digit; anything else goes to the full scanner.
+std::optional<platform::Scanned<double>> ScanNumber(std::string_view text) {
+    constexpr std::size_t kExactDigits = 15;  // whole numbers a double holds exactly
+    std::size_t i = 0;
+    double value = 0.0;
+    while (i < text.size() && i < kExactDigits && text[i] >= '0' && text[i] <= '9')
+        value = value * 10 + (text[i++] - '0');
+    const bool whole =
+        i > 0 && (i == text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E' &&
+                                       (text[i] < '0' || text[i] > '9')));
+    if (whole) return platform::Scanned<double>{value, i};
+    return platform::ScanDouble(text);
+}
+
+// The move of one line (ending after its LF, if it has one).
+std::optional<PlotMove> ReadPlotMove(std::string_view line) {
+    if (line.size() <= 2 || line[0] != 'P' || (line[1] != 'U' && line[1] != 'D'))
+        return std::nullopt;
+    const auto x = ScanNumber(line.substr(2));
+    if (!x || 2 + x->length >= line.size()) return std::nullopt;
+    const auto y = ScanNumber(line.substr(2 + x->length + 1));
+    if (!y) return std::nullopt;
+    return PlotMove{line[1] == 'D', x->value, y->value};
+}
+
+}  // namespace
+
 std::vector<PlotMove> ReadPlotMoves(std::string_view text) {
     std::vector<PlotMove> moves;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
         text.remove_prefix(line.size());
-        if (line.size() <= 2 || line[0] != 'P' || (line[1] != 'U' && line[1] != 'D')) continue;
-        const auto x = platform::ScanDouble(line.substr(2));
-        if (!x || 2 + x->length >= line.size()) continue;
-        const auto y = platform::ScanDouble(line.substr(2 + x->length + 1));
-        if (!y) continue;
-        moves.push_back({line[1] == 'D', x->value, y->value});
+        if (const std::optional<PlotMove> move = ReadPlotMove(line)) moves.push_back(*move);
     }
     return moves;
 }
@@ -111,11 +137,11 @@ PltCheck CheckPltText(std::string_view text) {
         text.remove_prefix(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line == "LT;") continue;
-        const std::vector<PlotMove> read = ReadPlotMoves(line);
-        if (read.size() != 1) {
+        const std::optional<PlotMove> read = ReadPlotMove(line);
+        if (!read) {
             return {Verdict::kUnusable, platform::FormatC("Line %zu is not a plotter move: it is no outline file.", number)};
         }
-        const PlotMove& m = read.front();
+        const PlotMove& m = *read;
         if (!IsCoordinate(m.x) || !IsCoordinate(m.y)) {
             return {Verdict::kUnusable,
                     platform::FormatC("Line %zu moves to (%g, %g), outside the picture's 0 to 65535.", number, m.x, m.y)};
