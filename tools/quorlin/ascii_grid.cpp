@@ -1,15 +1,22 @@
 #include "tools/quorlin/ascii_grid.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 #include "tools/quorlin/file_error_text.h"
+#include "tools/quorlin/file_window.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/input_checks.h"
+#include "tools/quorlin/positioned_io.h"
 
 namespace quorlin {
 namespace {
@@ -21,50 +28,90 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The offset of the first line that begins (after blanks) with an optionally
-// signed digit; npos when the file has none or a header line before it is
-// too long.
-std::size_t DataStart(const std::string& text) {
+// About how many bytes of the file are read at a time.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+struct DataSearch {
+    enum class Result { kFound, kNone, kMore } result = Result::kNone;
+    std::size_t offset = 0;
+};
+
+// Where the first line that begins (after blanks) with an optionally signed
+// digit starts in `text`, the file's first bytes (`whole` when they are all
+// of it); kNone when the file has no such line or a header line before it
+// is too long, kMore when the answer lies beyond `text`.
+DataSearch FindDataStart(std::string_view text, bool whole) {
+    using Result = DataSearch::Result;
     std::size_t position = 0;
     while (position < text.size()) {
         std::size_t end = text.find_first_of("\r\n", position);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) {
+            if (!whole) return {Result::kMore};
+            end = text.size();
+        }
         std::size_t i = position;
         while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f'))
             ++i;
         if (i < end && (text[i] == '-' || text[i] == '+')) ++i;
-        if (i < end && IsDigit(text[i])) return position;
+        if (i < end && IsDigit(text[i])) return {Result::kFound, position};
         // Data lines may be long; a header line may not.
-        if (end - position > kMaxToken) return std::string::npos;
+        if (end - position > kMaxToken) return {Result::kNone};
         position = end + 1;
+        if (position >= text.size() && !whole) return {Result::kMore};
         if (position < text.size() && (text[position] == '\r' || text[position] == '\n'))
             ++position;
     }
-    return std::string::npos;
+    return {whole ? Result::kNone : Result::kMore};
+}
+
+// The offset of the first line of values in the file `fd` of `size` bytes,
+// reading no more of its head than the search needs; nothing when it has
+// none (or a read failed: `error` then tells why).
+std::optional<std::uint64_t> DataStart(int fd, std::uint64_t size, std::error_code& error) {
+    std::string head;
+    for (std::uint64_t want = kPieceBytes;; want *= 2) {
+        head.resize(static_cast<std::size_t>(std::min(want, size)));
+        if (!ReadAt(fd, head.data(), head.size(), 0)) {
+            error = LastIoError();
+            return std::nullopt;
+        }
+        const DataSearch found = FindDataStart(head, head.size() == size);
+        if (found.result == DataSearch::Result::kFound) return found.offset;
+        if (found.result == DataSearch::Result::kNone) return std::nullopt;
+    }
 }
 
 enum class ValueRead { kValue, kEnd, kBad };
 
+bool IsSeparator(char c) {
+    return c == '\n' || c == '\r' || c == ' ' || c == '\t';
+}
+
 // Reads the next value as "%d" reads its token: kEnd at the end of the
 // data, kBad for an over-long token or one that is no number.
-ValueRead NextValue(const std::string& text, std::size_t& position, std::int32_t& value) {
-    const std::size_t size = text.size();
-    while (position < size && text[position] != '-' && !IsDigit(text[position]))
-        ++position;
-    if (position >= size) return ValueRead::kEnd;
-    const std::size_t start = position;
-    while (position < size && text[position] != '\n' && text[position] != '\r' &&
-           text[position] != ' ' && text[position] != '\t') {
-        ++position;
+ValueRead NextValue(FileWindow& text, std::int32_t& value) {
+    for (;;) {
+        const std::string_view ahead = text.Ahead(1);
+        if (ahead.empty()) return ValueRead::kEnd;
+        std::size_t at = 0;
+        while (at < ahead.size() && ahead[at] != '-' && !IsDigit(ahead[at]))
+            ++at;
+        text.Skip(at);
+        if (at < ahead.size()) break;
     }
-    if (position - start > kMaxToken) return ValueRead::kBad;
-    std::size_t i = start;
-    const bool negative = text[i] == '-';
+    const std::string_view token = text.Ahead(kMaxToken + 1);
+    std::size_t end = 0;
+    while (end < token.size() && !IsSeparator(token[end]))
+        ++end;
+    if (end > kMaxToken) return ValueRead::kBad;
+    text.Skip(end);
+    std::size_t i = 0;
+    const bool negative = token[i] == '-';
     if (negative) ++i;
-    if (i >= position || !IsDigit(text[i])) return ValueRead::kBad;
+    if (i >= end || !IsDigit(token[i])) return ValueRead::kBad;
     std::int64_t magnitude = 0;
-    for (; i < position && IsDigit(text[i]); ++i) {
-        if (magnitude <= 2147483648LL) magnitude = magnitude * 10 + (text[i] - '0');
+    for (; i < end && IsDigit(token[i]); ++i) {
+        if (magnitude <= 2147483648LL) magnitude = magnitude * 10 + (token[i] - '0');
     }
     if (negative)
         value = magnitude >= 2147483648LL ? INT32_MIN : static_cast<std::int32_t>(-magnitude);
@@ -111,8 +158,8 @@ struct ValueSummary {
 // and the missing value replaced when the job asks. Nothing, with the
 // progress line cleared and the reason shown, when the data ends early or
 // holds a bad value, or once the user cancelled.
-std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, const std::string& text,
-                                       std::size_t position, GridWriter& writer, QuorlinUi& ui) {
+std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, FileWindow& text,
+                                       GridWriter& writer, QuorlinUi& ui) {
     const ElevationGridHeader& g = job.grid;
     std::int16_t lowest = g.missing, highest = g.missing;
     bool counted = false;
@@ -128,9 +175,13 @@ std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, const std::strin
         }
         for (std::uint32_t column = 0; column < g.columns; ++column) {
             std::int32_t value = 0;
-            if (const ValueRead read = NextValue(text, position, value);
-                read != ValueRead::kValue) {
+            if (const ValueRead read = NextValue(text, value); read != ValueRead::kValue) {
                 ui.Progress("");
+                if (text.Error()) {
+                    ui.Message(FileErrorText("Error opening Data file", job.input, text.Error()),
+                               Icon::kStop);
+                    return std::nullopt;
+                }
                 const unsigned long long index =
                     static_cast<unsigned long long>(row) * g.columns + column;
                 const std::string problem =
@@ -170,13 +221,20 @@ std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, const std::strin
 
 bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     const ElevationGridHeader& g = job.grid;
-    std::string text;
-    if (const std::error_code error = ReadFile(job.input, text)) {
+    const auto openError = [&](const std::error_code& error) {
         ui.Message(FileErrorText("Error opening Data file", job.input, error), Icon::kStop);
         return false;
-    }
-    const std::size_t position = DataStart(text);
-    if (position == std::string::npos) {
+    };
+    // The text is read as it is converted, never held whole.
+    const platform::UniqueFd fd = platform::OpenRegularFile(job.input, O_RDONLY);
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) return openError(LastIoError());
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxReadBytes) return openError(std::make_error_code(std::errc::file_too_large));
+    std::error_code readError;
+    const std::optional<std::uint64_t> position = DataStart(fd.Get(), size, readError);
+    if (readError) return openError(readError);
+    if (!position) {
         ui.Message(
             InputProblemText(
                 kHeaderError, job.input,
@@ -184,7 +242,8 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
             Icon::kStop);
         return false;
     }
-    if (const std::string problem = HeaderProblem(g, text.size() - position); !problem.empty()) {
+    if (const std::string problem = HeaderProblem(g, static_cast<std::size_t>(size - *position));
+        !problem.empty()) {
         ui.Message(InputProblemText(kHeaderError, job.input, problem), Icon::kStop);
         return false;
     }
@@ -193,7 +252,8 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
         ui.Message(FileErrorText("Error opening Output file", job.output, writer.Error()), Icon::kStop);
         return false;
     }
-    const std::optional<ValueSummary> values = CopyValues(job, text, position, writer, ui);
+    FileWindow text(fd.Get(), *position, kPieceBytes);
+    const std::optional<ValueSummary> values = CopyValues(job, text, writer, ui);
     if (!values) return false;  // the writer removes its temporary file
     if (const std::error_code error = writer.Commit(g, values->range)) {
         ui.Message(FileErrorText("Error opening Output file", job.output, error), Icon::kStop);

@@ -275,6 +275,27 @@ TEST_F(AsciiGridTest, DataLinesMayBeLongerThanAHeaderLine) {
     EXPECT_EQ(SampleAt(grid, 799, true), 1399);
 }
 
+// The file is read a piece at a time: a header longer than a piece, and
+// values across the pieces' seams, read as a whole file would be.
+TEST_F(AsciiGridTest, LongHeadersAndValuesAcrossReadPiecesAreReadWhole) {
+    std::string text = "ncols 50000\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 0.001\n";
+    while (text.size() < 300 * 1024)
+        text += "note: not a value\n";
+    std::vector<std::int16_t> values;
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(static_cast<std::int16_t>(i * 7919 % 60000 - 30000));
+        text += std::to_string(values.back()) + (i % 7 == 0 ? "  \t" : " ");
+        if (i % 50000 == 49999) text += "\r\n";
+    }
+    model_.LoadInput(scratch_.Write("long.asc", text));
+    model_.OnConvert();
+    EXPECT_TRUE(ui_.said.empty()) << ui_.said.front();
+    const std::string grid = ReadBytes(scratch_ / "long.bin");
+    ASSERT_EQ(grid.size(), 200000u);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(SampleAt(grid, i, true), values[i]) << i;
+}
+
 TEST_F(AsciiGridTest, OutputChecksComeFirst) {
     const fs::path input =
         scratch_.Write("a.asc", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n5\n");
