@@ -1,5 +1,6 @@
 // Quorlin's grid and picture chains as one whole process each, to be timed
-// from outside against GDAL's programs on the same files:
+// from outside against GDAL's programs on the same files
+// (bench/quorlin_whole_process.sh runs both sides in turn):
 //
 //   quorlin_chain FOLDER SIDE make       writes tile.bin/.hdr (SIDE x SIDE
 //                                        cells, little-endian), tile.asc
@@ -7,13 +8,17 @@
 //                                        at 150 m) into FOLDER
 //   quorlin_chain FOLDER SIDE threshold  tile.bin -> tile_0150up/down.plt
 //                                        -> tile_0150up.map
-//                                        (vs gdal_contour -p -fl 150 tile.bin)
 //   quorlin_chain FOLDER SIDE updown     two.bmp -> twoup/down.plt ->
-//                                        twoup.map (vs gdal_polygonize.py)
+//                                        twoup.map
 //   quorlin_chain FOLDER SIDE trace      two.bmp -> two.plt
-//                                        (vs gdal_polygonize.py)
 //   quorlin_chain FOLDER SIDE ascii      tile.asc -> ours.bin
-//                                        (vs gdal_translate -of EHdr -ot Int16)
+//
+// GDAL's side, each run from FOLDER (the shapefile's files removed before
+// each run: the writers refuse or add to an existing layer):
+//
+//   threshold      gdal_contour -q -p -fl 150 -f "ESRI Shapefile" tile.bin gdal.shp
+//   updown, trace  gdal_polygonize.py -q two.bmp -f "ESRI Shapefile" gdal.shp
+//   ascii          gdal_translate -q -of EHdr -ot Int16 tile.asc gdal.bin
 //
 // Bitmaps are not kept. Exit status 0 on success.
 #include <cstdio>
