@@ -10,6 +10,7 @@
 #include "platform/whole_file.h"
 #include "tools/quorlin/grid_record.h"
 #include "tools/quorlin/outline_finder.h"
+#include "tools/quorlin/picture_files.h"
 #include "tools/quorlin/plt_outlines.h"
 #include "tools/quorlin/threshold_fill.h"
 
@@ -34,14 +35,16 @@ bool ValidInputName(const std::string& input) {
     return !name.empty() && dot != 0;
 }
 
-std::string ReadOutlines(const std::string& input, std::string& text) {
+// The outlines of the bitmap `input`; the message of a failure, or empty.
+std::string ReadOutlines(const std::string& input, std::vector<PixelOutline>& outlines) {
     mapdata::CDib dib;
-    if (!dib.LoadQuietly(input)) return platform::FormatC("Could not read bitmap %s", input.c_str());
+    if (!LoadBitmapQuietly(dib, input))
+        return platform::FormatC("Could not read bitmap %s", input.c_str());
     PreparePalettePicture(dib);
     const IndexRows picture = RowsOf(dib);
     if (picture.width == 0)
         return platform::FormatC("Not an 8-bit palette bitmap %s", input.c_str());
-    text = WritePltOutlines(FindOutlines(picture));
+    outlines = FindOutlines(picture);
     return {};
 }
 
@@ -53,9 +56,10 @@ std::string TraceMain(const std::vector<std::string>& arguments) {
     const std::string& input = arguments[3];
     if (EqualIgnoringCase(input, output)) return "Input and output file may not be the same";
     if (!ValidInputName(input)) return NameError(input);
-    std::string text;
+    std::vector<PixelOutline> outlines;
     if (output.empty()) {
-        if (std::string error = ReadOutlines(input, text); !error.empty()) return error;
+        if (std::string error = ReadOutlines(input, outlines); !error.empty()) return error;
+        const std::string text = WritePltOutlines(outlines);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
         return {};
@@ -64,8 +68,8 @@ std::string TraceMain(const std::vector<std::string>& arguments) {
     std::string readError;
     const std::error_code error =
         platform::StreamThroughReplacement(output, [&](const platform::PieceSink& sink) {
-            readError = ReadOutlines(input, text);
-            return readError.empty() && sink(text);
+            readError = ReadOutlines(input, outlines);
+            return readError.empty() && WritePltOutlines(outlines, sink);
         });
     if (!readError.empty()) return readError;
     if (error) return FileError(output, error);

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,21 @@ PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, const std::filesystem
 }
 
 }  // namespace
+
+bool LoadBitmapQuietly(mapdata::CDib& dib, const std::filesystem::path& path) {
+    // ReadStream takes only what LoadQuietly takes too, and the same way,
+    // when the file is regular and within the bitmap's own size limit.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && std::filesystem::is_regular_file(path, error) &&
+        size <= mapdata::kMaxImageBytes) {
+        std::ifstream in(path, std::ios::binary);
+        const bool read = in && dib.ReadStream(in);
+        static_cast<void>(dib.TakeBoxes());
+        if (read) return true;
+    }
+    return dib.LoadQuietly(path);
+}
 
 bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path) {
     dib.Clear();

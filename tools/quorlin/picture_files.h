@@ -14,6 +14,12 @@ namespace quorlin {
 
 inline constexpr int kMaxJpegSide = 65500;
 
+// Loads a bitmap file as CDib::LoadQuietly does, with the same outcome for
+// every file. A file that reads as one piece is read straight into the
+// bitmap's rows, without a copy of the whole file first; any other goes
+// through LoadQuietly.
+bool LoadBitmapQuietly(mapdata::CDib& dib, const std::filesystem::path& path);
+
 // Reads a 1- or 3-component JPEG into a 24-bit bitmap (grey spread to all
 // three bytes). False, with the bitmap cleared, for anything else.
 bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path);

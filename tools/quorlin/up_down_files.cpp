@@ -109,7 +109,7 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
 bool GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
                          QuorlinUi& ui, int& busy, WrittenFiles& written) {
     mapdata::CDib loaded;
-    if (!filled && !loaded.LoadQuietly(job.base)) return true;
+    if (!filled && !LoadBitmapQuietly(loaded, job.base)) return true;
     mapdata::CDib& source = filled ? *filled : loaded;
     if (!PreparePalettePicture(source)) {
         ui.Message(kNotPalette, Icon::kStop);

@@ -115,6 +115,43 @@ std::string PlainBitmap(const std::vector<std::int16_t>& cells, int columns, int
     return out.str();
 }
 
+// The direct read takes exactly the files LoadQuietly takes, with the same
+// header, colour table and rows.
+TEST_F(PictureTest, BitmapsLoadQuietlyAsTheBitmapItselfLoadsThem) {
+    mapdata::CDib picture;
+    ASSERT_TRUE(picture.CreateEmpty(false, 5, -3, 8, nullptr));
+    for (int i = 0; i < 15; ++i)
+        picture.Bits()[i / 5 * picture.RowSize() + i % 5] = static_cast<std::uint8_t>(i);
+    const fs::path plain = scratch_ / "plain.bmp";
+    ASSERT_TRUE(picture.SaveToFile(plain, 100, nullptr));
+    const std::string bytes = ReadBytes(plain);
+    ASSERT_TRUE(picture.Compress(true));
+    const fs::path rle = scratch_ / "rle.bmp";
+    ASSERT_TRUE(picture.SaveToFile(rle, 100, nullptr));
+    // Rows placed 70 KB after the header, as the file header allows.
+    const std::uint32_t gap = 70 * 1024, offset = 1078 + gap;
+    std::string far = bytes.substr(0, 1078) + std::string(gap, '\0') + bytes.substr(1078);
+    for (int i = 0; i < 4; ++i)
+        far[10 + i] = static_cast<char>(offset >> (8 * i) & 0xFF);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"short.bmp", bytes.substr(0, bytes.size() - 3)},
+                 {"far.bmp", far},
+                 {"header.bmp", bytes.substr(0, 40)},
+                 {"text.bmp", "not a picture"}};
+    std::vector<fs::path> paths = {plain, rle, scratch_ / "absent.bmp", scratch_.Path()};
+    for (const auto& f : files)
+        paths.push_back(scratch_.Write(f.name, f.bytes));
+    for (const fs::path& path : paths) {
+        mapdata::CDib direct, quiet;
+        const bool loaded = LoadBitmapQuietly(direct, path);
+        EXPECT_EQ(loaded, quiet.LoadQuietly(path)) << path;
+        EXPECT_EQ(direct.Packed(), quiet.Packed()) << path;
+        EXPECT_TRUE(direct.TakeBoxes().empty()) << path;
+    }
+}
+
 TEST_F(PictureTest, BitmapFilesHoldThePlainlyPaintedBytesInBothByteOrders) {
     // Every 16-bit value on a picture of several bands with one byte of row
     // padding; rows whose pixels fill them exactly; a single cell.
