@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace quorlin {
 namespace {
@@ -18,10 +16,6 @@ constexpr int kDy[4] = {0, 1, 0, -1};
 constexpr std::uint8_t kTopUsed = 1;
 constexpr std::uint8_t kBottomUsed = 2;
 
-struct FreeMemory {
-    void operator()(void* p) const { std::free(p); }
-};
-
 // Walks a picture's cells inside a one-cell frame of a value no pixel has:
 // an index the picture does not use when there is one (Value = uint8_t),
 // else 0x100 (Value = uint16_t). The cells stay the caller's.
@@ -33,12 +27,7 @@ class Finder {
           height_(height),
           stride_(width + 2),
           colours_(cells),
-          // A large zeroed block comes from the system as fresh zero pages:
-          // only those the outlines mark are ever touched.
-          marks_(static_cast<std::uint8_t*>(std::calloc(
-              (static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4, 1))) {
-        if (!marks_) throw std::bad_alloc();
-    }
+          marks_((static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4) {}
 
     std::vector<PixelOutline> Run() {
         std::vector<PixelOutline> found;
@@ -65,11 +54,12 @@ class Finder {
     }
     bool Marked(int c, int r, std::uint8_t mark) const {
         const std::size_t i = MarkIndex(c, r);
-        return (marks_[i / 4] >> (i % 4 * 2) & mark) != 0;
+        return (marks_.Data()[i / 4] >> (i % 4 * 2) & mark) != 0;
     }
     void SetMark(int c, int r, std::uint8_t mark) {
         const std::size_t i = MarkIndex(c, r);
-        marks_[i / 4] = static_cast<std::uint8_t>(marks_[i / 4] | mark << (i % 4 * 2));
+        std::uint8_t& marks = marks_.Data()[i / 4];
+        marks = static_cast<std::uint8_t>(marks | mark << (i % 4 * 2));
     }
     bool In(int c, int r, std::uint16_t colour) const { return colours_[Cell(c, r)] == colour; }
 
@@ -129,7 +119,7 @@ class Finder {
 
     int width_, height_, stride_;
     const Value* colours_;
-    std::unique_ptr<std::uint8_t[], FreeMemory> marks_;
+    LargePageBuffer marks_;  // zeroed
 };
 
 // The rows copied into a framed picture; `used` tells which indices occur.
@@ -214,15 +204,15 @@ std::vector<PixelOutline> FindOutlines(const FramedIndices& picture) {
 FramedIndices::FramedIndices(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      cells_(std::make_unique_for_overwrite<std::uint8_t[]>(
-          static_cast<std::size_t>(width_ + 2) * static_cast<std::size_t>(height_ + 2))) {}
+      cells_(static_cast<std::size_t>(width_ + 2) * static_cast<std::size_t>(height_ + 2)) {}
 
 void FramedIndices::Frame(std::uint8_t outside) {
-    std::fill_n(&cells_[Cell(-1, -1)], width_ + 2, outside);
-    std::fill_n(&cells_[Cell(-1, height_)], width_ + 2, outside);
+    std::uint8_t* cells = cells_.Data();
+    std::fill_n(cells + Cell(-1, -1), width_ + 2, outside);
+    std::fill_n(cells + Cell(-1, height_), width_ + 2, outside);
     for (int r = 0; r < height_; ++r) {
-        cells_[Cell(-1, r)] = outside;
-        cells_[Cell(width_, r)] = outside;
+        cells[Cell(-1, r)] = outside;
+        cells[Cell(width_, r)] = outside;
     }
 }
 

@@ -25,10 +25,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "mapdata/dib.h"
+#include "tools/quorlin/large_page_buffer.h"
 
 namespace quorlin {
 
@@ -70,17 +70,17 @@ struct IndexRows {
 // straight into it is traced without a copy.
 class FramedIndices {
   public:
-    // The cells are left unset: every row and the frame are the caller's.
+    // The cells start at 0: every row and the frame are the caller's.
     FramedIndices(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Row r of the picture (0 at the top): Width() cells.
-    std::uint8_t* Row(int r) { return &cells_[Cell(0, r)]; }
-    const std::uint8_t* Row(int r) const { return &cells_[Cell(0, r)]; }
+    std::uint8_t* Row(int r) { return cells_.Data() + Cell(0, r); }
+    const std::uint8_t* Row(int r) const { return cells_.Data() + Cell(0, r); }
     // Writes `outside`, an index no pixel may have, all round the picture.
     void Frame(std::uint8_t outside);
     // The framed cells, (width + 2) x (height + 2), the frame's top row first.
-    const std::uint8_t* Cells() const { return cells_.get(); }
+    const std::uint8_t* Cells() const { return cells_.Data(); }
 
   private:
     std::size_t Cell(int c, int r) const {
@@ -88,7 +88,7 @@ class FramedIndices {
                static_cast<std::size_t>(c + 1);
     }
     int width_, height_;
-    std::unique_ptr<std::uint8_t[]> cells_;
+    LargePageBuffer cells_;
 };
 
 // The indices of an 8-bit bitmap; nothing (empty picture) for other depths.
