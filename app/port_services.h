@@ -11,6 +11,7 @@
 #include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
+#include "platform/settings_store.h"
 #include "recorder/logger_library.h"
 #include "services/flight_log.h"
 
@@ -21,15 +22,17 @@ class ProgramPortServices final : public gps::PortReaderServices {
     // Reads the fix clock from `board`, the input settings from `settings`
     // (the program's), where it stores the baud search's rate, the
     // documents folder from `documentsFolder`, and the sensor box and
-    // logger from `loggers`, and writes to `log`; all outlive it.
+    // logger from `loggers`, writes to `log` and records the port's
+    // properties in `store`; all outlive it.
     ProgramPortServices(const gps::NavBoard& board, gps::SettingsValues& settings,
                         const core::SharedText& documentsFolder, services::FlightLog& log,
-                        const recorder::LoggerLibraries& loggers)
+                        const recorder::LoggerLibraries& loggers, platform::SettingsStore& store)
         : board_(board),
           settings_(settings),
           documentsFolder_(documentsFolder),
           log_(log),
-          loggers_(loggers) {}
+          loggers_(loggers),
+          store_(store) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     unsigned SerialErrorCountsEpoch() const override;
@@ -44,6 +47,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     void StoreBaudRate(std::uint32_t rate) override;
     gps::GpsInputSettings InputSettings() const override;
     std::wstring DocumentsFolder() const override { return documentsFolder_.Get(); }
+    platform::SettingsStore* Store() override { return &store_; }
 
   private:
     const gps::NavBoard& board_;
@@ -51,6 +55,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     const core::SharedText& documentsFolder_;
     services::FlightLog& log_;
     const recorder::LoggerLibraries& loggers_;
+    platform::SettingsStore& store_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

@@ -389,8 +389,8 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar, strings));
-    gps::LoadCompassSettings(settings.gps.compass);
-    gps::LoadWindSettings(settings.gps.wind);
+    gps::LoadCompassSettings(r.Store(), settings.gps.compass);
+    gps::LoadWindSettings(r.Store(), settings.gps.wind);
     const core::SoundFiles sounds = ResolveSoundFiles(settings.core.documentsFolder.Get());
     settings.core.soundFolder.Set(FolderOf(sounds.lt));
     settings.core.sounds.Set(sounds);

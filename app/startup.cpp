@@ -330,7 +330,7 @@ void ShowAndFinish(ProgramState& state) {
     state.frame->Update();
     map::CGPSmapView* view = state.frame->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
-    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
+    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner(platform::AppSettings());
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
     state.sounds.Open();

@@ -24,6 +24,7 @@
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "platform/settings_store.h"
 #include "recorder/recorder_objects.h"
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
@@ -92,9 +93,9 @@ struct ProgramState {
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
-    fix::FixObjects fixObjects{
-        settings.core, settings.glide, displayTexts, flightLog, tasks, glide, sounds, terrain,
-    };
+    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts,
+                               flightLog,     tasks,          glide,
+                               sounds,        terrain,        platform::AppSettings()};
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
@@ -111,8 +112,9 @@ struct ProgramState {
     // services, which ask whether a sensor box is bound. The frame's log and
     // replay commands and the map's links are handed it.
     recorder::RecorderObjects recorder{strings};
-    ProgramPortServices portServices{fixObjects.board, settings.gps, settings.core.documentsFolder,
-                                     flightLog, recorder.loggers};
+    ProgramPortServices portServices{
+        fixObjects.board, settings.gps,     settings.core.documentsFolder,
+        flightLog,        recorder.loggers, platform::AppSettings()};
     // The GPS port and its reader, which uses the port services and hands
     // its sentences to the fix path: after them, so that it is closed (its
     // reader stopped) before they go. The frame, its windows and the logger

@@ -19,6 +19,7 @@
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "platform/numbers.h"
+#include "platform/settings_store.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
 #include "testing/pseudo_terminal.h"
@@ -55,8 +56,9 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
+    platform::SettingsStore passStore("");
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds,
-                          terrain);
+                          terrain, passStore);
     nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth,
                         coreSettings.soundFolder, coreSettings.position, terrain);
     gps::GpsPort port;

@@ -217,8 +217,9 @@ class Flight {
     services::SoundQueue sounds_;
     core::ElevationModelSlot terrain_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_,  flightLog_,
-                             tasks_,        glide_,         sounds_, terrain_};
+    platform::SettingsStore passStore_{""};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_,   flightLog_, tasks_,
+                             glide_,        sounds_,        terrain_, passStore_};
     nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth,
                          coreSettings_.soundFolder, coreSettings_.position, terrain_};
     gps::GpsPort port_;

@@ -55,14 +55,16 @@ struct FixObjects {
     // and `glideState` outlive the set too, and so does `soundQueue`, which
     // the pass plays its sounds through without an installed link, and
     // `terrainSlot`, the elevation model the pass samples and the windows
-    // read and install.
+    // read and install, and `store`, which the pass writes its process
+    // times to.
     FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
                nav::TaskState& taskState, glide::GlideState& glideState,
-               services::SoundQueue& soundQueue, core::ElevationModelSlot& terrainSlot)
+               services::SoundQueue& soundQueue, core::ElevationModelSlot& terrainSlot,
+               platform::SettingsStore& store)
         : texts(displayTexts),
           log(flightLog),
-          pass(terrainSlot, &soundQueue),
+          pass(terrainSlot, store, &soundQueue),
           pipeline(coreSettings, glideSettings, displayTexts, glideState, mailbox, board, flightLog,
                    pass),
           glide(glideState),

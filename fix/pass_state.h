@@ -38,12 +38,12 @@ struct PassMemory {
 };
 
 struct PassState {
-    // The pass samples the terrain of the model in `terrainSlot`, which
-    // outlives it. Without an installed link the pass plays its sounds
-    // through sounds (null: it stays silent).
-    explicit PassState(const core::ElevationModelSlot& terrainSlot,
-                       services::SoundQueue* sounds = nullptr)
-        : terrain(terrainSlot), links(sounds) {}
+    // The pass samples the terrain of the model in `terrainSlot` and writes
+    // its process times to `store`; both outlive it. Without an installed
+    // link the pass plays its sounds through sounds (null: it stays silent).
+    PassState(const core::ElevationModelSlot& terrainSlot, platform::SettingsStore& store,
+              services::SoundQueue* sounds = nullptr)
+        : terrain(terrainSlot), processTime(store), links(sounds) {}
 
     // The elevation model the pass samples (the program's).
     const core::ElevationModelSlot& terrain;

@@ -8,16 +8,17 @@
 namespace fix {
 namespace {
 
-void WritePerformance(int maxMs, int averageMs) {
-    platform::SettingsStore& store = platform::AppSettings();
+void WritePerformance(platform::SettingsStore& store, int maxMs, int averageMs) {
     store.WriteSignedInt("Performance", "MaxProcessTime", maxMs);
     store.WriteSignedInt("Performance", "AvgProcessTime", averageMs);
 }
 
 }  // namespace
 
-ProcessTimeStatistics::ProcessTimeStatistics(Writer writer)
-    : writer_(writer ? std::move(writer) : Writer(WritePerformance)) {}
+ProcessTimeStatistics::ProcessTimeStatistics(platform::SettingsStore& store)
+    : writer_([&store](int maxMs, int averageMs) { WritePerformance(store, maxMs, averageMs); }) {}
+
+ProcessTimeStatistics::ProcessTimeStatistics(Writer writer) : writer_(std::move(writer)) {}
 
 void ProcessTimeStatistics::Add(double ms, Clock::time_point now) {
     if (!std::isfinite(ms) || ms < 0.0) return;

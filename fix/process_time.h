@@ -14,16 +14,19 @@
 #include <functional>
 
 #include "core/paced_write.h"
+#include "platform/settings_store.h"
 
 namespace fix {
 
 class ProcessTimeStatistics {
   public:
     using Clock = std::chrono::steady_clock;
-    // Stores the two values (the built-in one writes the settings store).
+    // Stores the two values.
     using Writer = std::function<void(int maxMs, int averageMs)>;
 
-    explicit ProcessTimeStatistics(Writer writer = {});
+    // Writes to `store`, which outlives the statistics (the program's).
+    explicit ProcessTimeStatistics(platform::SettingsStore& store);
+    explicit ProcessTimeStatistics(Writer writer);
 
     // One run of ms milliseconds, ending at now.
     void Add(double ms, Clock::time_point now);

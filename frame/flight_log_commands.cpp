@@ -67,7 +67,7 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igc
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
     dialog.folder = settings.GetString("Settings", "FlightFileFolder", std::wstring_view(L""));
-    dialog.name = recorder::LogFolder(documentsFolder) / "";
+    dialog.name = recorder::LogFolder(settings, documentsFolder) / "";
     dialog.wildcard = kFlightFilters;
     const int logFilter = igcLogs ? kIgcFlightFilter : kTextFlightFilter;
     dialog.filterIndex =
@@ -100,8 +100,9 @@ recorder::LoggerDeclaration ToLogger(const recorder::RecorderObjects& recorder, 
                                      core::SharedValue<gps::SerialPortSettings>& portSettings,
                                      const core::SharedValue<core::UnitSettings>& units) {
     return [&recorder, &port, &portSettings, &units](const nav::CTask& task) {
-        return recorder::DeclareToBoundLogger(recorder.loggers, recorder.igcHeaderTexts, task, port,
-                                              portSettings, units);
+        return recorder::DeclareToBoundLogger(recorder.loggers, platform::AppSettings(),
+                                              recorder.igcHeaderTexts, task, port, portSettings,
+                                              units);
     };
 }
 
@@ -169,8 +170,9 @@ int ShowLogBox(const platform::MessageBoxRequest& box) {
 
 void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
                 const recorder::LogWindowHooks& hooks) {
-    recorder::StartFlightLog(log, hooks, 0, 0, settings.recorder.recorder.Get(),
-                             settings.core.position.Get(), settings.recorder.engineNoise.Get(),
+    recorder::StartFlightLog(log, platform::AppSettings(), hooks, 0, 0,
+                             settings.recorder.recorder.Get(), settings.core.position.Get(),
+                             settings.recorder.engineNoise.Get(),
                              settings.core.documentsFolder.Get(), ShowLogBox);
 }
 
@@ -196,14 +198,14 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     steps.confirm = [&dialogs] { return dialogs.confirm ? dialogs.confirm() : true; };
     steps.startLog = [&settings, &log, &recorder] {
         return recorder::StartFlightLog(
-            log, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
+            log, platform::AppSettings(), recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
             settings.core.position.Get(), settings.recorder.engineNoise.Get(),
             settings.core.documentsFolder.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
     steps.declareToLogger = ToLogger(recorder, port, settings.gps.port, settings.core.units);
     steps.engineNoise = settings.recorder.engineNoise.Get();
-    recorder::DeclareTask(log, steps);
+    recorder::DeclareTask(log, platform::AppSettings(), steps);
 }
 
 void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,

@@ -13,6 +13,7 @@
 #include "gps/port_dialog_feed.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/serial_port_names.h"
+#include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "resources/ids/gps_port_dialog.h"
 
@@ -130,7 +131,8 @@ void CGpsPortDialog::OnOK(wxCommandEvent& /*event*/) {
                                     .autoReset = Check(kAutoResetCheck),
                                     .noEventsRS232 = Check(kNoEventsCheck),
                                     .ignoreComErrors = Check(kIgnoreErrorsCheck)};
-    if (!model_.Accept(ControlText(kPortCombo).ToStdWstring(), checks, log_, portSettings_, port_))
+    if (!model_.Accept(platform::AppSettings(), ControlText(kPortCombo).ToStdWstring(), checks,
+                       log_, portSettings_, port_))
         return;
     StopFeed();
     EndDialog(wxID_OK);

@@ -32,8 +32,9 @@ CompassSettings ReadCompassSettings(platform::SettingsStore& store, const Compas
     return s;
 }
 
-void LoadCompassSettings(core::SharedValue<CompassSettings>& settings) {
-    settings.Set(ReadCompassSettings(platform::AppSettings(), settings.Get()));
+void LoadCompassSettings(platform::SettingsStore& store,
+                         core::SharedValue<CompassSettings>& settings) {
+    settings.Set(ReadCompassSettings(store, settings.Get()));
 }
 
 }  // namespace gps

@@ -13,7 +13,8 @@ namespace gps {
 CompassSettings ReadCompassSettings(platform::SettingsStore& store,
                                     const CompassSettings& held = {});
 
-// Start-up: reads the application's store into `settings`.
-void LoadCompassSettings(core::SharedValue<CompassSettings>& settings);
+// Start-up: reads `store` (the program's) into `settings`.
+void LoadCompassSettings(platform::SettingsStore& store,
+                         core::SharedValue<CompassSettings>& settings);
 
 }  // namespace gps

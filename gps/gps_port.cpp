@@ -220,7 +220,8 @@ GpsPortOpenResult GpsPort::Open(std::wstring_view name, const SerialPortSettings
         return {false, {OpenStep(opened.failedStep), opened.error}};
     }
     using Failed = PortPropertiesOutcome::Failed;
-    const PortPropertiesOutcome properties = RecordGpsPortProperties(*opened.device);
+    const PortPropertiesOutcome properties =
+        RecordGpsPortProperties(*opened.device, services_.Store());
     if (properties.failed == Failed::kFirst) {
         opened.device.reset();  // closes the port
         return {false, {GpsPortStep::kGetProperties, properties.error}};

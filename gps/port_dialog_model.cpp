@@ -44,8 +44,8 @@ bool IsControl(wchar_t c) {
     return c < L' ' || c == 0x7F;
 }
 
-void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet,
-                         core::SharedValue<core::LogSettings>& log,
+void WriteChecksAndGeoid(platform::SettingsStore& store, const GpsPortChecks& checks,
+                         std::int32_t geoidFeet, core::SharedValue<core::LogSettings>& log,
                          core::SharedValue<SerialPortSettings>& portSettings) {
     int autoBaud = 0;
     portSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
@@ -59,7 +59,6 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet,
         s.geoidSeparation = static_cast<float>(geoidFeet);
         s.lookAtComErrors = lookAtComErrors;
     });
-    platform::SettingsStore& store = platform::AppSettings();
     store.WriteSignedInt(kOptionsNmea, "lookAtComErrors", lookAtComErrors);
     store.WriteSignedInt(kOptionsNmea, "Sirf_GGA", checks.sirfGga);
     store.WriteSignedInt(kOptionsNmea, "GeoidSeparation", geoidFeet);
@@ -85,7 +84,8 @@ GpsPortDialogModel::GpsPortDialogModel(const core::LogSettings& log,
 GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}
 
-bool GpsPortDialogModel::Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
+bool GpsPortDialogModel::Accept(platform::SettingsStore& store, std::wstring_view typedPortName,
+                                const GpsPortChecks& checks,
                                 core::SharedValue<core::LogSettings>& log,
                                 core::SharedValue<SerialPortSettings>& portSettings,
                                 GpsPort& port) {
@@ -93,7 +93,7 @@ bool GpsPortDialogModel::Accept(std::wstring_view typedPortName, const GpsPortCh
     port.SetBaudText(platform::FormatC(L"%d", static_cast<int>(baudRate)));
     changed = true;
     portName = StoredPortName(typedPortName);
-    WriteChecksAndGeoid(checks, GeoidDialogValueInFeet(geoidSeparation, metric_), log,
+    WriteChecksAndGeoid(store, checks, GeoidDialogValueInFeet(geoidSeparation, metric_), log,
                         portSettings);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include "core/settings_values.h"
 #include "gps/gps_port.h"
+#include "platform/settings_store.h"
 
 namespace gps {
 
@@ -68,12 +69,12 @@ class GpsPortDialogModel {
     // StoredPortName, the baud text of `port` the rate, and the geoid
     // separation and the check boxes become the settings (`log` takes the
     // separation and whether serial errors are logged, `portSettings` the
-    // rest) and are written ("Options\NMEA":
+    // rest) and are written to `store` ("Options\NMEA":
     // "lookAtComErrors", "Sirf_GGA", "GeoidSeparation" in whole feet;
     // "NMEA": "AutoReset", "AutoBaud", "noEventsRS232"). False, with nothing
     // changed, when the baud rate or the separation is out of range.
-    bool Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
-                core::SharedValue<core::LogSettings>& log,
+    bool Accept(platform::SettingsStore& store, std::wstring_view typedPortName,
+                const GpsPortChecks& checks, core::SharedValue<core::LogSettings>& log,
                 core::SharedValue<SerialPortSettings>& portSettings, GpsPort& port);
 
   private:

@@ -7,24 +7,27 @@ namespace {
 
 constexpr std::string_view kPerformance = "Performance";
 
-void Store(std::string_view name, const platform::CommProperties& properties) {
+void Store(platform::SettingsStore* store, std::string_view name,
+           const platform::CommProperties& properties) {
+    if (store == nullptr) return;
     const auto record = properties.Encode();
-    platform::AppSettings().WriteBinary(kPerformance, name, record);
+    store->WriteBinary(kPerformance, name, record);
 }
 
 }  // namespace
 
-PortPropertiesOutcome RecordGpsPortProperties(platform::SerialDevice& device) {
+PortPropertiesOutcome RecordGpsPortProperties(platform::SerialDevice& device,
+                                              platform::SettingsStore* store) {
     using Failed = PortPropertiesOutcome::Failed;
     const platform::PropertiesQuery before = device.QueryProperties();
     if (before.error != 0) return {Failed::kFirst, before.error};
-    Store("lastCommProp", before.properties);
+    Store(store, "lastCommProp", before.properties);
 
     platform::PropertiesQuery after = device.QueryProperties();
     if (after.error != 0) return {Failed::kSecond, after.error};
     after.properties.dwCurrentRxQueue = kGpsPortRxQueue;
     after.properties.dwCurrentTxQueue = kGpsPortTxQueue;
-    Store("setCommProp", after.properties);
+    Store(store, "setCommProp", after.properties);
     return {};
 }
 

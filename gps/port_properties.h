@@ -5,6 +5,7 @@
 // back; they tell whoever looks at the settings what the port offered.
 
 #include "platform/serial_device.h"
+#include "platform/settings_store.h"
 
 namespace gps {
 
@@ -23,9 +24,10 @@ struct PortPropertiesOutcome {
     int error = 0;  // the system error number of the failed look
 };
 
-// Looks at what device can do, stores "lastCommProp", sets up the queues,
-// looks again and stores "setCommProp" with the queue sizes. Stops at the
-// first failure.
-PortPropertiesOutcome RecordGpsPortProperties(platform::SerialDevice& device);
+// Looks at what device can do, stores "lastCommProp" in `store`, sets up
+// the queues, looks again and stores "setCommProp" with the queue sizes.
+// Stops at the first failure. A null store: nothing is stored.
+PortPropertiesOutcome RecordGpsPortProperties(platform::SerialDevice& device,
+                                              platform::SettingsStore* store);
 
 }  // namespace gps

@@ -15,6 +15,7 @@
 
 #include "core/settings_values.h"
 #include "gps/settings_values.h"
+#include "platform/settings_store.h"
 
 namespace gps {
 
@@ -64,6 +65,10 @@ class PortReaderServices {
     // The baud search put `rate` in force on the port: it becomes the
     // stored rate (built in: nothing is stored).
     virtual void StoreBaudRate(std::uint32_t /*rate*/) {}
+
+    // The settings store an opened device's properties are recorded in
+    // (gps/port_properties.h); null: they are not recorded (built in).
+    virtual platform::SettingsStore* Store() { return nullptr; }
 
     // Puts an attached logger into NMEA output once `port` is open.
     virtual void SetLoggerToNmeaMode(GpsPort& /*port*/) {}

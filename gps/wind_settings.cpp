@@ -34,8 +34,8 @@ WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings
     return s;
 }
 
-void LoadWindSettings(core::SharedValue<WindSettings>& settings) {
-    settings.Set(ReadWindSettings(platform::AppSettings(), settings.Get()));
+void LoadWindSettings(platform::SettingsStore& store, core::SharedValue<WindSettings>& settings) {
+    settings.Set(ReadWindSettings(store, settings.Get()));
 }
 
 }  // namespace gps

@@ -13,7 +13,7 @@ namespace gps {
 // own wind, a "ComputeOn" other than -1..2 becomes 0 and is written back.
 WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings& held = {});
 
-// Start-up: reads the application's store into `settings`.
-void LoadWindSettings(core::SharedValue<WindSettings>& settings);
+// Start-up: reads `store` (the program's) into `settings`.
+void LoadWindSettings(platform::SettingsStore& store, core::SharedValue<WindSettings>& settings);
 
 }  // namespace gps

@@ -110,8 +110,7 @@ std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const services::Stri
                                        platform::mb::kIconInformation | platform::mb::kTopmost};
 }
 
-services::IgcHeaderValues ReadIgcHeaderValues() {
-    const platform::SettingsStore& settings = platform::AppSettings();
+services::IgcHeaderValues ReadIgcHeaderValues(const platform::SettingsStore& settings) {
     const auto text = [&settings](const char* name) {
         return settings.GetString(kIgcHeaders, name, std::wstring_view(L"UNKNOWN"));
     };
@@ -130,8 +129,8 @@ services::IgcHeaderValues ReadIgcHeaderValues() {
 
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
-void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode,
-                    const EngineNoiseDeclaration& enl) {
+void WriteIgcHeader(services::FlightLog& flightLog, const platform::SettingsStore& store,
+                    int declarationMode, const EngineNoiseDeclaration& enl) {
     const std::string aRecord = services::IgcARecord(flightLog.Names().Get().loggerId);
     flightLog.StartIgcSecurity();
     flightLog.WriteLine(aRecord);
@@ -148,7 +147,7 @@ void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode,
         flightLog.WriteLine(services::IgcDateHeader(local.day, local.month, local.year));
     }
     if (declarationMode != 0) return;
-    WriteIgcHeaderRecords(flightLog);
+    WriteIgcHeaderRecords(flightLog, store);
     flightLog.WriteLine(services::IgcIRecord(enl.on));
     if (enl.on) {
         flightLog.WriteLine(
@@ -172,14 +171,13 @@ int FormatOfFilter(int filterIndex, int before) {
 // The new log's format, and with an IGC log the data bit that makes a line
 // due (a line on every position, unless the altitude was chosen).
 core::LogSettings TakeFormatFromFilter(core::SharedValue<core::LogSettings>& settings,
-                                       int filterIndex) {
+                                       platform::SettingsStore& store, int filterIndex) {
     core::LogSettings log;
     settings.Update([filterIndex, &log](core::LogSettings& s) {
         s.format = FormatOfFilter(filterIndex, s.format);
         if (s.Igc() && s.dataOn != kLogDataOnAltitude) s.dataOn = 1;
         log = s;
     });
-    platform::SettingsStore& store = platform::AppSettings();
     store.WriteSignedInt(kLogging, "LogFormat", log.format);
     if (log.Igc()) store.WriteSignedInt(kLogging, "LogDataOn", log.dataOn);
     return log;
@@ -197,8 +195,9 @@ void AskAboutExistingContent(const services::StringTable& strings, int fd, const
 
 }  // namespace
 
-std::filesystem::path LogFolder(std::wstring_view documentsFolder) {
-    return platform::AppSettings().GetString(kLogging, "Directory", documentsFolder);
+std::filesystem::path LogFolder(const platform::SettingsStore& store,
+                                std::wstring_view documentsFolder) {
+    return store.GetString(kLogging, "Directory", documentsFolder);
 }
 
 void LogWindowHooks::SetSaveDialog(LogSaveDialog dialog) {
@@ -234,23 +233,23 @@ void LogWindowHooks::PaintMode(int mode) const {
     if (hook) hook(mode);
 }
 
-LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
-                        int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
-                        const core::PositionSettings& position,
+LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore& store,
+                        const LogWindowHooks& hooks, int restoreMapFlag, int declarationMode,
+                        const RecorderSettings& settings, const core::PositionSettings& position,
                         const EngineNoiseDeclaration& engineNoise,
                         std::wstring_view documentsFolder, const LogBox& box) {
     const PaintModeScope paintMode(hooks, restoreMapFlag);
     const int format = flightLog.Settings().Get().format;
-    const std::wstring name = ProposedName(flightLog, format, LogFolder(documentsFolder));
-    flightLog.Names().Update([&name, documentsFolder](services::LogNames& names) {
+    const std::wstring name = ProposedName(flightLog, format, LogFolder(store, documentsFolder));
+    flightLog.Names().Update([&name, &store, documentsFolder](services::LogNames& names) {
         names.name = name;
-        names.path = (LogFolder(documentsFolder) / name).wstring();
+        names.path = (LogFolder(store, documentsFolder) / name).wstring();
     });
 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
     const std::wstring offered = name + L"." + extension;
     const std::optional<LogSaveAnswer> answer = hooks.AskForFile(
-        {L"GPS Data log", LogFolder(documentsFolder), offered, extension, format + 1});
+        {L"GPS Data log", LogFolder(store, documentsFolder), offered, extension, format + 1});
     if (!answer) {
         if (flightLog.IsOpen() && box({flightLog.Strings().Text(kIdsCloseOpenLog), L"KOR_VAN Win32",
                                        platform::mb::kYesNo | platform::mb::kIconQuestion |
@@ -264,7 +263,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& ho
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
     flightLog.Names().Update([&path](services::LogNames& names) { names.path = path.wstring(); });
     const std::filesystem::path folder = path.parent_path();
-    platform::AppSettings().WriteString(kLogging, "Directory", (folder / "").wstring());
+    store.WriteString(kLogging, "Directory", (folder / "").wstring());
 
     platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.Valid()) {
@@ -279,12 +278,12 @@ LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& ho
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
         const core::LogSettings log =
-            TakeFormatFromFilter(flightLog.Settings(), answer->filterIndex);
+            TakeFormatFromFilter(flightLog.Settings(), store, answer->filterIndex);
         flightLog.ClearSerialErrorCounts();
         flightLog.SetDateHeaderOffset(-1);
         flightLog.Attach(std::move(fd));
         if (log.Igc()) {
-            WriteIgcHeader(flightLog, declarationMode, engineNoise);
+            WriteIgcHeader(flightLog, store, declarationMode, engineNoise);
             // The first logged fix is preceded by the satellites in use.
             flightLog.RequestSatelliteRecord();
         } else {
@@ -299,10 +298,10 @@ LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& ho
     return LogStart::kOpened;
 }
 
-void WriteIgcHeaderRecords(services::FlightLog& flightLog) {
+void WriteIgcHeaderRecords(services::FlightLog& flightLog, const platform::SettingsStore& store) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
     if (!flightLog.IgcOpen()) return;
-    const services::IgcHeaderValues values = ReadIgcHeaderValues();
+    const services::IgcHeaderValues values = ReadIgcHeaderValues(store);
     const float fxa = std::max(1.0F, static_cast<float>(values.fxa));
     flightLog.Settings().Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
     for (const std::string& line : services::IgcHeaderBlock(values))

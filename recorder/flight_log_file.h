@@ -20,6 +20,7 @@
 
 #include "core/settings_values.h"
 #include "platform/message_box.h"
+#include "platform/settings_store.h"
 #include "recorder/settings_values.h"
 #include "services/flight_log.h"
 
@@ -67,9 +68,10 @@ class LogWindowHooks {
     MapPaintModeHook paintMode_;
 };
 
-// The folder logs are written to ("Directory" of "Options\\Logging", the
-// documents folder `documentsFolder` until a log was saved).
-std::filesystem::path LogFolder(std::wstring_view documentsFolder);
+// The folder logs are written to ("Directory" of "Options\\Logging" in
+// `store`, the documents folder `documentsFolder` until a log was saved).
+std::filesystem::path LogFolder(const platform::SettingsStore& store,
+                                std::wstring_view documentsFolder);
 
 enum class LogStart { kCancelled = 0, kOpened = 1, kNotCreated = 2 };
 
@@ -84,17 +86,18 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // than `settings` warn of, a failed close) go through `box`, in that order.
 // A text log's columns show the position as `position` chooses; an IGC
 // header declares the engine-noise sensor as `engineNoise` says. The file
-// is asked for (in LogFolder(documentsFolder)) and the map's paint mode set
-// through `hooks`.
-LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
-                        int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
-                        const core::PositionSettings& position,
+// is asked for (in LogFolder(store, documentsFolder)) and the map's paint
+// mode set through `hooks`; the folder, the format and the IGC header
+// values are read from and written to `store`.
+LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore& store,
+                        const LogWindowHooks& hooks, int restoreMapFlag, int declarationMode,
+                        const RecorderSettings& settings, const core::PositionSettings& position,
                         const EngineNoiseDeclaration& engineNoise,
                         std::wstring_view documentsFolder, const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
-// "IGCHeaders" settings (which also sets the fix-accuracy factor).
-void WriteIgcHeaderRecords(services::FlightLog& flightLog);
+// "IGCHeaders" settings of `store` (which also sets the fix-accuracy factor).
+void WriteIgcHeaderRecords(services::FlightLog& flightLog, const platform::SettingsStore& store);
 
 // Under LogFileLock: the closing "LXKV" and G records of the open IGC log,
 // folded as the digest requires, written whole or not at all; a failed

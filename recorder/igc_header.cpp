@@ -49,9 +49,9 @@ std::wstring LoggerIdFromOwnerBytes(std::span<const std::uint8_t> owner) {
     return id;
 }
 
-std::wstring MakeLoggerIdFromOwner() {
+std::wstring MakeLoggerIdFromOwner(const platform::SettingsStore& store) {
     const std::optional<std::vector<std::uint8_t>> owner =
-        platform::AppSettings().GetBinary("ControlPanel\\Owner", "Owner");
+        store.GetBinary("ControlPanel\\Owner", "Owner");
     if (!owner) return L"000";
     return LoggerIdFromOwnerBytes(*owner);
 }

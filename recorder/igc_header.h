@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "core/settings_values.h"
+#include "platform/settings_store.h"
 
 namespace recorder {
 
-// The logger id made from the owner's name: "Owner" of the settings store's
-// section "ControlPanel\Owner", read as bytes; "000" when there is none.
-std::wstring MakeLoggerIdFromOwner();
+// The logger id made from the owner's name: "Owner" of `store`'s section
+// "ControlPanel\Owner", read as bytes; "000" when there is none.
+std::wstring MakeLoggerIdFromOwner(const platform::SettingsStore& store);
 // The same from the bytes themselves (at most 8190 are used).
 std::wstring LoggerIdFromOwnerBytes(std::span<const std::uint8_t> owner);
 

@@ -70,8 +70,8 @@ void FillHeader(KvLoggerHeader& h, const IgcHeaderTexts& headerTexts) {
     CopyText(h.site, text(kIgcSpare), kHeaderTextLength, true);
 }
 
-bool DeclarationChosen() {
-    return platform::AppSettings().GetInt("Settings\\Task", "TransferToLogger", 0) != 0;
+bool DeclarationChosen(const platform::SettingsStore& store) {
+    return store.GetInt("Settings\\Task", "TransferToLogger", 0) != 0;
 }
 
 }  // namespace
@@ -127,12 +127,14 @@ int LoggerCall::Call(DeclareTaskToLoggerFn declare) {
 }
 
 std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
+                                         const platform::SettingsStore& store,
                                          const IgcHeaderTexts& headerTexts,
                                          const nav::CTask& declared, gps::GpsPort& gpsPort,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings,
                                          const core::SharedValue<core::UnitSettings>& units) {
     const DeclareTaskToLoggerFn declare = loggers.LoggerDeclareEntryPoint();
-    if (!loggers.LoggerBound() || declare == nullptr || !DeclarationChosen()) return std::nullopt;
+    if (!loggers.LoggerBound() || declare == nullptr || !DeclarationChosen(store))
+        return std::nullopt;
     const int type = loggers.LoggerType();
     const bool portStaysOpen = (type & 0xFF) == kKindWithPortOpen;
     const gps::SerialPortSettings port = portSettings.Get();

@@ -12,6 +12,7 @@
 #include "core/shared_value.h"
 #include "gps/gps_port.h"
 #include "gps/settings_values.h"
+#include "platform/settings_store.h"
 #include "recorder/igc_header.h"
 #include "recorder/logger_abi.h"
 #include "recorder/logger_library.h"
@@ -59,13 +60,14 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 
 // The recorder's declaration to the logger bound in `loggers` (the
 // LoggerDeclaration the frame hands WriteTaskDeclaration): nothing unless a
-// logger is bound and "TransferToLogger" ("Settings\Task") is on, with the
+// logger is bound and "TransferToLogger" ("Settings\Task" of `store`) is on, with the
 // header texts `headerTexts` (the program's); else,
 // unless the logger's kind is 6, `port` is closed around the call and
 // opened again a second after it, under the name and with the settings
 // `portSettings` holds (the program's); whether it declared. The logger
 // gets the units of `units` (the program's) where its kind takes them.
 std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
+                                         const platform::SettingsStore& store,
                                          const IgcHeaderTexts& headerTexts, const nav::CTask& task,
                                          gps::GpsPort& port,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings,

@@ -105,12 +105,13 @@ DeclarationLog OpenDeclarationLog(services::FlightLog& flightLog, const Declarat
 
 // The H block, the dialog's own lines (header lines of the observer, "HO",
 // and of the pilot, "HP", stay out of the digest), the I and L records.
-void WriteDeclarationHeader(services::FlightLog& flightLog, const std::vector<std::wstring>& lines,
+void WriteDeclarationHeader(services::FlightLog& flightLog, platform::SettingsStore& store,
+                            const std::vector<std::wstring>& lines,
                             const EngineNoiseDeclaration& enl) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
     if (!flightLog.IsOpen()) return;
-    platform::AppSettings().WriteInt("Options\\Logging", "LogFormat", 1);
-    WriteIgcHeaderRecords(flightLog);
+    store.WriteInt("Options\\Logging", "LogFormat", 1);
+    WriteIgcHeaderRecords(flightLog, store);
     for (std::size_t i = kFirstDialogLine; i < lines.size(); ++i) {
         if (lines[i].size() <= 2) continue;
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
@@ -132,14 +133,16 @@ void WritePreferredName(services::FlightLog& flightLog) {
 
 }  // namespace
 
-void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps) {
+void DeclareTask(services::FlightLog& flightLog, platform::SettingsStore& store,
+                 const DeclarationSteps& steps) {
     const SavedLogSettings saved(flightLog.Settings());
     if (ChooseTask(steps, flightLog.Strings()) == nullptr) return;
     const std::optional<std::vector<std::wstring>> lines = steps.headerDialog();
     if (!lines) return;
     const DeclarationLog log = OpenDeclarationLog(flightLog, steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
-    if (log == DeclarationLog::kOpen) WriteDeclarationHeader(flightLog, *lines, steps.engineNoise);
+    if (log == DeclarationLog::kOpen)
+        WriteDeclarationHeader(flightLog, store, *lines, steps.engineNoise);
     if (const nav::CTask* task = steps.currentTask())
         WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0, steps.declareToLogger);
     while (!steps.confirm()) {

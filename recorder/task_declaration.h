@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/settings_store.h"
 #include "recorder/flight_log_file.h"
 #include "recorder/settings_values.h"
 
@@ -74,7 +75,9 @@ struct DeclarationSteps {
 // dialog, a new IGC log (asked again while a text log is chosen), its
 // header with the dialog's lines, the C records, the confirmation loop and
 // the preferred-name record. The log settings it changes for the
-// declaration are restored. The log is flightLog.
-void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps);
+// declaration are restored. The log is flightLog; the log format and the
+// header values are written to and read from `store`.
+void DeclareTask(services::FlightLog& flightLog, platform::SettingsStore& store,
+                 const DeclarationSteps& steps);
 
 }  // namespace recorder

@@ -14,7 +14,9 @@ TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
     const recorder::LoggerLibraries loggers;
-    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers);
+    platform::SettingsStore store("");
+    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers,
+                                      store);
     EXPECT_FALSE(services.InputSettings().driftEveryFix) << "no map window yet";
 
     const auto map = std::make_shared<map::MapViewStatus>();
@@ -33,8 +35,11 @@ TEST(ProgramPortServices, TheBaudSearchsRateIsStoredInTheProgramsSettings) {
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
     const recorder::LoggerLibraries loggers;
-    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers);
+    platform::SettingsStore store("");
+    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers,
+                                      store);
     services.StoreBaudRate(38400);
+    EXPECT_EQ(services.Store(), &store);  // where the opened port's properties go
     const gps::SerialPortSettings stored = settings.port.Get();
     EXPECT_EQ(stored.baudRate, 38400u);
     EXPECT_EQ(stored.portName, L"/dev/ttyUSB1");

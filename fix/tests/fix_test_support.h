@@ -29,6 +29,7 @@
 #include "nav/settings_values.h"
 #include "nav/task_state.h"
 #include "platform/numbers.h"
+#include "platform/settings_store.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
 
@@ -188,7 +189,8 @@ inline core::ElevationModelSlot& Terrain() {
 
 // The fix thread's state from pass to pass, as FixObjects owns it.
 inline PassState& Pass() {
-    static PassState pass(Terrain());
+    static platform::SettingsStore store{""};
+    static PassState pass(Terrain(), store);
     return pass;
 }
 

@@ -9,6 +9,7 @@
 #include "gps/gps_port.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
+#include "platform/settings_store.h"
 #include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
 #include "services/sound_queue.h"
@@ -21,7 +22,8 @@ struct TestObjects {
     TestObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
-          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds, terrain),
+          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds, terrain,
+                settingsStore),
           nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder,
               coreSettings.position, terrain) {}
 
@@ -31,6 +33,7 @@ struct TestObjects {
     services::FlightLog flightLog;
     services::SoundQueue sounds;  // before the fix objects, which play through it
     core::ElevationModelSlot terrain;  // none installed unless a test does
+    platform::SettingsStore settingsStore{""};  // in memory; the fix pass writes to it
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
     // A replay is stopped before the fix path it plays into goes.

@@ -95,16 +95,14 @@ TEST(PortDialogLine, KeepsTheLastCharactersAndMarksControlBytes) {
 // OK's stores, against an in-memory settings store.
 class PortDialogAcceptTest : public ::testing::Test {
   protected:
-    PortDialogAcceptTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        port_.SetBaudText(L"4800");
-    }
-    ~PortDialogAcceptTest() override { platform::SetAppSettings(nullptr); }
+    PortDialogAcceptTest() { port_.SetBaudText(L"4800"); }
 
-    static std::int32_t Stored(std::string_view section, std::string_view name) {
-        return static_cast<std::int32_t>(platform::AppSettings().GetInt(section, name, 12345));
+    std::int32_t Stored(std::string_view section, std::string_view name) const {
+        return static_cast<std::int32_t>(store_->GetInt(section, name, 12345));
     }
+
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
 
     core::SharedValue<core::LogSettings> log_;  // the logging settings the dialog is given
     core::SharedValue<SerialPortSettings> portSettings_{
@@ -118,7 +116,7 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     model.geoidSeparation = -30;
     const GpsPortChecks checks{
         .sirfGga = 1, .autoReset = 1, .noEventsRS232 = 1, .ignoreComErrors = 1};
-    ASSERT_TRUE(model.Accept(L"com2:", checks, log_, portSettings_, port_));
+    ASSERT_TRUE(model.Accept(*store_, L"com2:", checks, log_, portSettings_, port_));
 
     EXPECT_TRUE(model.changed);
     EXPECT_EQ(model.portName, L"COM2:");
@@ -157,14 +155,14 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
         {4800, -3001, false, false}, {4800, 3000, false, true},
     };
     for (const Case& c : cases) {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
+        store_ = std::make_unique<platform::SettingsStore>(std::filesystem::path());
         port_.SetBaudText(L"4800");
         log_.Set({.geoidSeparation = 7.0F});
         GpsPortDialogModel model(c.metric, 0.0);
         model.baudRate = c.baud;
         model.geoidSeparation = c.geoid;
-        EXPECT_EQ(model.Accept(L"/dev/ttyUSB0", {}, log_, portSettings_, port_), c.accepted)
+        EXPECT_EQ(model.Accept(*store_, L"/dev/ttyUSB0", {}, log_, portSettings_, port_),
+                  c.accepted)
             << c.baud << ' ' << c.geoid;
         EXPECT_EQ(model.changed, c.accepted);
         EXPECT_EQ(port_.BaudText(), c.accepted ? std::to_wstring(c.baud) : L"4800");

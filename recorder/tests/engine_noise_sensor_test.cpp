@@ -172,7 +172,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, declaration_.Get(),
                              core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
@@ -187,7 +187,7 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, declaration_.Get(),
                              core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
@@ -219,7 +219,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         // The give-up time is the main window's time to answer a stall with a
         // restart: long enough for a loaded machine to poll the posts.
         ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 1000ms}));
-        ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+        ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, declaration_.Get(),
                                  core::kBuiltInDocumentsFolder, ShowBox),
                   LogStart::kOpened);
         int stalls = 0;

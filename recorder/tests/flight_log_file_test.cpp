@@ -54,16 +54,16 @@ class FlightLogFileTest : public RecorderTest {
 
 TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
     flightLog_.Settings().Set({.interval = 0, .dataOn = 2});
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"4CVXQ7Z1.igc");
     EXPECT_EQ(lastRequest_.defaultExtension, L"igc");
     EXPECT_EQ(lastRequest_.filterIndex, 2);
     EXPECT_EQ(flightLog_.Settings().Get().dataOn, 1);
-    EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogDataOn", 0), 1U);
+    EXPECT_EQ(store_.GetInt("Options\\Logging", "LogDataOn", 0), 1U);
     EXPECT_EQ(flightLog_.Settings().Get().interval, 2);  // for this log only
-    EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogInterval", 7), 7U);
+    EXPECT_EQ(store_.GetInt("Options\\Logging", "LogInterval", 7), 7U);
     CloseFlightLog(flightLog_, ShowBox);
 
     const std::vector<std::string> lines = Lines();
@@ -86,8 +86,8 @@ TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
 TEST_F(FlightLogFileTest, TheReceiversDateWhenItHasOne) {
     ASSERT_TRUE(fix::testing::Receive(fix::testing::Sentence(
         "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")));
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 1, 1, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_EQ(Log(), "AXKVQ7Z KOR_VAN_WinCE\r\nHFDTE230394\r\n");
 }
@@ -95,31 +95,31 @@ TEST_F(FlightLogFileTest, TheReceiversDateWhenItHasOne) {
 TEST_F(FlightLogFileTest, TheFilterChoosesTheFormat) {
     Answer("flight.gps", 1);
     const unsigned errorCountsEpoch = flightLog_.SerialErrorCountsEpoch();
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_NE(flightLog_.SerialErrorCountsEpoch(), errorCountsEpoch);  // counts cleared
     EXPECT_EQ(flightLog_.Settings().Get().format, 0);
-    EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogFormat", 9), 0U);
+    EXPECT_EQ(store_.GetInt("Options\\Logging", "LogFormat", 9), 0U);
     CloseFlightLog(flightLog_, ShowBox);
     EXPECT_EQ(Log().substr(0, 30), "KOR_VAN WinCE log data\r\nType, ");
     EXPECT_EQ(Log().find("G17"), std::string::npos);
 
     Answer("flight.any", 3);  // all files: the format stays
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"241231-1.gps");
     EXPECT_EQ(lastRequest_.filterIndex, 1);
     EXPECT_EQ(flightLog_.Settings().Get().format, 0);
-    EXPECT_EQ(platform::AppSettings().GetString("Options\\Logging", "Directory", ""),
+    EXPECT_EQ(store_.GetString("Options\\Logging", "Directory", ""),
               (folder_.Path() / "").string());
 }
 
 TEST_F(FlightLogFileTest, ANameTypedWithoutExtensionGetsTheFormatsOne) {
     Answer("flight", 2);
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     path_ = folder_ / "flight.igc";
@@ -128,8 +128,8 @@ TEST_F(FlightLogFileTest, ANameTypedWithoutExtensionGetsTheFormatsOne) {
 }
 
 TEST_F(FlightLogFileTest, ADeclarationLogStopsAfterTheDate) {
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 1, 1, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_EQ(Log(), "AXKVQ7Z KOR_VAN_WinCE\r\nHFDTE311224\r\n");
 }
@@ -139,7 +139,7 @@ TEST_F(FlightLogFileTest, AnExistingFileIsEmptiedOrAppendedTo) {
          {static_cast<int>(platform::kIdYes), static_cast<int>(platform::kIdNo)}) {
         folder_.Write("flight.igc", "old line\r\n");
         const auto sink = Boxes([answer](std::wstring_view, unsigned) { return answer; });
-        ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {},
+        ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
                                  core::kBuiltInDocumentsFolder, ShowBox),
                   LogStart::kOpened);
         EXPECT_EQ(sink->texts.size(), 1U);
@@ -160,8 +160,8 @@ TEST_F(FlightLogFileTest, TheReaderGoesOnWhileTheQuestionIsOpen) {
     folder_.Write("flight.igc", "old line\r\n");
     // An open log, so the reader's per-fix writer takes the log's lock.
     Answer("earlier.igc", 2);
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     Answer("flight.igc", 2);
     bool committed = false;
@@ -174,41 +174,41 @@ TEST_F(FlightLogFileTest, TheReaderGoesOnWhileTheQuestionIsOpen) {
         committed = reader.wait_for(10s) == std::future_status::ready && reader.get();
         return static_cast<int>(platform::kIdNo);
     });
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     EXPECT_TRUE(committed);
 }
 
 TEST_F(FlightLogFileTest, CancelAndFailures) {
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     hooks_.SetSaveDialog(nullptr);  // cancelled
     const auto sink =
         Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdNo); });
-    EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    EXPECT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kCancelled);
     EXPECT_TRUE(flightLog_.IsOpen());  // "no" keeps it
     Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdYes); });
-    EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    EXPECT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kCancelled);
     EXPECT_FALSE(flightLog_.IsOpen());
     EXPECT_NE(Log().find("\r\nG17"), std::string::npos);
 
     Answer("missing/flight.igc", 2);
     const auto failed = Boxes([](std::wstring_view, unsigned) { return 1; });
-    EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                             ShowBox),
+    EXPECT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kNotCreated);
     EXPECT_EQ(failed->texts.size(), 1U);
     EXPECT_FALSE(flightLog_.IsOpen());
 
     Answer("fresh.igc", 2);
     const auto warned = Boxes([](std::wstring_view, unsigned) { return 1; });
-    EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {.diskWarning = 2000000000}, {}, {},
+    EXPECT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {.diskWarning = 2000000000}, {}, {},
                              core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     ASSERT_EQ(warned->texts.size(), 1U);

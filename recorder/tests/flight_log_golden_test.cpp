@@ -23,10 +23,10 @@ class GoldenFlightTest : public RecorderTest {
     // The midnight flight with a GSA, a pilot name that needs the filter,
     // and a declared task of 5 points.
     std::string Fly() {
-        platform::SettingsStore& settings = platform::AppSettings();
+        platform::SettingsStore& settings = store_;
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Jos\u00e9 M\uff41ller,*"));
         settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-1234"));
-        EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {},
+        EXPECT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, {}, {}, {},
                                  core::kBuiltInDocumentsFolder, ShowBox),
                   LogStart::kOpened);
         const nav::CTask task = TaskOf(5);

@@ -43,8 +43,8 @@ bool WholeLine(const std::string& text) {
 }
 
 [[noreturn]] void LogForever(const fix::testing::FlightScript& script,
-                             const LogWindowHooks& hooks) {
-    if (StartFlightLog(fix::testing::PipelineLog(), hooks, 0, 0, {}, {}, {},
+                             platform::SettingsStore& store, const LogWindowHooks& hooks) {
+    if (StartFlightLog(fix::testing::PipelineLog(), store, hooks, 0, 0, {}, {}, {},
                        core::kBuiltInDocumentsFolder, ShowBox) != LogStart::kOpened)
         ::_exit(2);
     for (;;) {
@@ -63,7 +63,7 @@ TEST_F(FlightLogKillTest, EveryLineBeforeTheLastIsWhole) {
         Answer("killed" + std::to_string(wait.count()) + ".igc", 2);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) LogForever(script, hooks_);
+        if (child == 0) LogForever(script, store_, hooks_);
         std::this_thread::sleep_for(wait);
         ::kill(child, SIGKILL);
         int status = 0;

@@ -68,7 +68,7 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
     path_ = disk.Folder() / "flight.igc";
     flightLog_.Settings().Set({.interval = 0});
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, settings_, {}, {},
+    ASSERT_EQ(StartFlightLog(flightLog_, store_, hooks_, 0, 0, settings_, {}, {},
                              core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     disk.Fill();

@@ -50,7 +50,8 @@ class LoggerLibraryTest : public testing::RecorderTest {
     // The declaration the frame hands the recorder.
     LoggerDeclaration ToLogger() {
         return [this](const nav::CTask& task) {
-            return DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_);
+            return DeclareToBoundLogger(loggers_, store_, headerTexts_, task, port_, portSettings_,
+                                        units_);
         };
     }
 
@@ -75,9 +76,7 @@ class LoggerLibraryTest : public testing::RecorderTest {
     }
 
     // The pilot chose to declare to the logger.
-    static void ChooseDeclaration() {
-        platform::AppSettings().WriteInt("Settings\\Task", "TransferToLogger", 1);
-    }
+    void ChooseDeclaration() { store_.WriteInt("Settings\\Task", "TransferToLogger", 1); }
 
     platform::ScopedRecordingSink sink_;
 };
@@ -129,7 +128,8 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         EXPECT_FALSE(loggers_.LoggerBound());
         EXPECT_EQ(loggers_.LoggerType(), 0);
         EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_),
+        EXPECT_EQ(DeclareToBoundLogger(loggers_, store_, headerTexts_, task, port_, portSettings_,
+                                       units_),
                   std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
@@ -213,7 +213,7 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
     EXPECT_EQ(std::u16string(d.lastText), u"text 2535");
 
     // Not chosen in the task point dialog: the logger is not called.
-    platform::AppSettings().WriteInt("Settings\\Task", "TransferToLogger", 0);
+    store_.WriteInt("Settings\\Task", "TransferToLogger", 0);
     WriteTaskDeclaration(flightLog_, task, false, 1, ToLogger());
     EXPECT_EQ(d.calls, 1);
 }
@@ -221,9 +221,9 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(
-        DeclareToBoundLogger(loggers_, headerTexts_, testing::TaskOf(4), port_, portSettings_, units_),
-        std::optional<bool>(false));
+    EXPECT_EQ(DeclareToBoundLogger(loggers_, store_, headerTexts_, testing::TaskOf(4), port_,
+                                   portSettings_, units_),
+              std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {

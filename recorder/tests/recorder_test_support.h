@@ -53,7 +53,6 @@ class RecorderTest : public ::testing::Test {
         ::tzset();
         fix::testing::StartFromLoad();
         flightLog_.SetClock(&FakeNow);
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         flightLog_.Names().Set({.loggerId = L"Q7Z"});
         Answer("flight.igc", 2);
     }
@@ -61,7 +60,6 @@ class RecorderTest : public ::testing::Test {
         CloseFlightLog(flightLog_, ShowBox);
         hooks_.SetSaveDialog(nullptr);
         flightLog_.SetClock(nullptr);
-        platform::SetAppSettings(nullptr);
     }
 
     // The save dialog answers with name in the scratch folder.
@@ -75,6 +73,8 @@ class RecorderTest : public ::testing::Test {
 
     std::string Log() const { return FileText(path_); }
 
+    // The settings the recorder reads and writes, in memory.
+    platform::SettingsStore store_{""};
     // The log the fix pipeline writes to and the recorder opens and closes.
     services::FlightLog& flightLog_ = fix::testing::PipelineLog();
 

@@ -27,7 +27,7 @@ class TaskDeclarationTest : public RecorderTest {
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
         steps_.startLog = [this] {
-            return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {},
+            return StartFlightLog(flightLog_, store_, hooks_, 1, 1, {}, {}, {},
                                   core::kBuiltInDocumentsFolder, ShowBox);
         };
         steps_.tell = [this](const platform::MessageBoxRequest& box) {
@@ -54,7 +54,7 @@ class TaskDeclarationTest : public RecorderTest {
 
 TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
     flightLog_.Settings().Set({.interval = 0});
-    DeclareTask(flightLog_, steps_);
+    DeclareTask(flightLog_, store_, steps_);
     EXPECT_EQ(selections_, (std::vector<int>{1, 0}));
     EXPECT_EQ(flightLog_.Settings().Get().interval, 1);
     EXPECT_EQ(flightLog_.Settings().Get().format, 1);
@@ -94,10 +94,10 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, core::kBuiltInDocumentsFolder,
-                              ShowBox);
+        return StartFlightLog(flightLog_, store_, hooks_, 1, 1, {}, {}, {},
+                              core::kBuiltInDocumentsFolder, ShowBox);
     };
-    DeclareTask(flightLog_, steps_);
+    DeclareTask(flightLog_, store_, steps_);
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(told_.size(), 2U);
     EXPECT_EQ(told_[0].text, flightLog_.Strings().Text(2057));
@@ -114,7 +114,7 @@ TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
         flightLog_.Settings().Update([](core::LogSettings& s) { s.geoidSeparation = 50.0F; });
         return LogStart::kCancelled;
     };
-    DeclareTask(flightLog_, steps_);
+    DeclareTask(flightLog_, store_, steps_);
     const core::LogSettings log = flightLog_.Settings().Get();
     EXPECT_EQ(log.interval, 3);
     EXPECT_EQ(log.format, 0);
@@ -127,7 +127,7 @@ TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
         ADD_FAILURE() << "no log without the header";
         return LogStart::kCancelled;
     };
-    DeclareTask(flightLog_, steps_);
+    DeclareTask(flightLog_, store_, steps_);
 }
 
 TEST(LoggerPortNumberTest, TheTrailingNumberOfTheDeviceName) {

@@ -114,12 +114,12 @@ std::uint32_t Field(const std::vector<std::uint8_t>& record, std::size_t at) {
 }
 
 TEST_F(PortEventsTest, APseudoTerminalOpensWithBothPerformanceRecords) {
-    platform::AppSettings().Delete("Performance", "lastCommProp");
-    platform::AppSettings().Delete("Performance", "setCommProp");
+    services.store.Delete("Performance", "lastCommProp");
+    services.store.Delete("Performance", "setCommProp");
     ASSERT_TRUE(OpenInMode(ReaderMode::kPolling));
     EXPECT_TRUE(boxes->Boxes().empty());
-    const auto last = platform::AppSettings().GetBinary("Performance", "lastCommProp");
-    const auto set = platform::AppSettings().GetBinary("Performance", "setCommProp");
+    const auto last = services.store.GetBinary("Performance", "lastCommProp");
+    const auto set = services.store.GetBinary("Performance", "setCommProp");
     ASSERT_TRUE(last && set);
     ASSERT_EQ(last->size(), 64u);
     ASSERT_EQ(set->size(), 64u);

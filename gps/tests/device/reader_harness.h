@@ -26,6 +26,7 @@
 #include "gps/settings_values.h"
 #include "platform/message_box.h"
 #include "platform/serial_device.h"
+#include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 #include "testing/pseudo_terminal.h"
@@ -163,8 +164,11 @@ class RateKeepingServices final : public PortReaderServices {
   public:
     void StoreBaudRate(std::uint32_t rate) override { storedRate = rate; }
     std::wstring DocumentsFolder() const override { return documentsFolder.Get(); }
+    platform::SettingsStore* Store() override { return &store; }
     std::atomic<std::uint32_t> storedRate{0};
     core::SharedText documentsFolder{core::kBuiltInDocumentsFolder};
+    // Where the opened ports' properties are recorded: in memory.
+    platform::SettingsStore store{""};
 };
 
 // kEventsOnLineFeed: waiting for events with "UseRxFlag" on.

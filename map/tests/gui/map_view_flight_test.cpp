@@ -360,8 +360,9 @@ class MapViewFlightTest : public ::testing::Test {
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts,  flightLog,
-                            tasks,        glide,         sounds, terrain};
+    platform::SettingsStore passStore{""};  // what the fix pass writes, in memory
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts,   flightLog, tasks,
+                            glide,        sounds,        terrain, passStore};
     nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth,
                                coreSettings.soundFolder, coreSettings.position, terrain};
     gps::GpsPort port;
