@@ -34,7 +34,7 @@ bool StopWorkers(ProgramState& state) {
     state.navObjects.waypoints.loader.RequestStop();
     nav::StopTaskStatistics(state.displayTexts, state.tasks);
     state.recorder.replay.Stop();
-    if (state.port.IsOpen()) state.port.Close();
+    if (state.port.IsOpen()) state.port.CloseGpsPort();
 
     bool stopped = state.fixObjects.thread.Stop(kFixThreadStopLimitMs);
     if (state.instanceGuard) {

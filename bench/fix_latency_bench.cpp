@@ -65,7 +65,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
-    if (!port.Open(platform::FromUtf8(pty.Path()), {}) ||
+    if (!port.OpenGpsPort(platform::FromUtf8(pty.Path()), {}) ||
         !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
                             {navSettings, gpsSettings, coreSettings, glideSettings}, nav.olc,
                             fixes.pass)) {
@@ -90,7 +90,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count() * 1e6);
     }
-    port.Close();
+    port.CloseGpsPort();
     fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);

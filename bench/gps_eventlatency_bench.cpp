@@ -60,7 +60,7 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
                                return standard.line(line, settings);
                            },
                            standard.frame, standard.readHandled});
-    if (!port.Open(platform::FromUtf8(pty.Path()), {})) {
+    if (!port.OpenGpsPort(platform::FromUtf8(pty.Path()), {})) {
         state.SkipWithError("the port did not open");
         return;
     }
@@ -86,7 +86,7 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
         state.SetIterationTime(latency);
         latencies.push_back(latency * 1e6);
     }
-    port.Close();
+    port.CloseGpsPort();
     state.counters["handon_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["handon_p99_us"] = bench::Percentile(latencies, 0.99);
 }

@@ -63,7 +63,7 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
                                return result;
                            },
                            standard.frame, standard.readHandled});
-    if (!port.Open(platform::FromUtf8(pty.Path()), {})) {
+    if (!port.OpenGpsPort(platform::FromUtf8(pty.Path()), {})) {
         state.SkipWithError("the port did not open");
         return;
     }
@@ -83,7 +83,7 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
         toHandoff.push_back(latency * 1e6);
         toParsed.push_back(static_cast<double>(handoff.parsed.load() - written) / 1e3);
     }
-    port.Close();
+    port.CloseGpsPort();
 
     state.counters["handoff_p50_us"] = bench::Percentile(toHandoff, 0.50);
     state.counters["handoff_p99_us"] = bench::Percentile(toHandoff, 0.99);

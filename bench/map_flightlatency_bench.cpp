@@ -120,7 +120,7 @@ class Flight {
         port_.SetInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix(fixPath_.pass);
         ok_ =
-            pty_.Valid() && port_.Open(platform::FromUtf8(pty_.Path()), {}) &&
+            pty_.Valid() && port_.OpenGpsPort(platform::FromUtf8(pty_.Path()), {}) &&
             fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
                                   {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
                                   nav_.olc, fixPath_.pass);
@@ -136,7 +136,7 @@ class Flight {
         PumpUntil([] { return false; }, 300ms);
     }
     ~Flight() {
-        port_.Close();
+        port_.CloseGpsPort();
         fixPath_.thread.Stop(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);

@@ -233,7 +233,7 @@ bool WxFrameServices::PortOpen() const {
     return frame_.Port().IsOpen();
 }
 void WxFrameServices::ClosePort() {
-    frame_.Port().Close();
+    frame_.Port().CloseGpsPort();
 }
 // Closing the port stops and joins its reader.
 bool WxFrameServices::ReaderRunning() const {

@@ -167,7 +167,7 @@ CMainFrame::~CMainFrame() {
     registration_.Reset();
     // Here rather than at the destroy event, which the base class sends
     // once this object's members are gone.
-    if (port_.IsOpen()) port_.Close();
+    if (port_.IsOpen()) port_.CloseGpsPort();
     commands_.reset();
     tasks_.reset();
     services_.reset();
@@ -434,10 +434,10 @@ void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, g
     if (!loggers.LoggerBound() || !port.IsOpen() || (loggers.LoggerType() & 0xFF) != 4) {
         return;
     }
-    port.WriteByte(0x03);
+    port.WriteGpsPortByte(0x03);
     std::this_thread::sleep_for(5000ms);
     for (const char c : std::string_view("NMEA\r"))
-        port.WriteByte(static_cast<std::uint8_t>(c));
+        port.WriteGpsPortByte(static_cast<std::uint8_t>(c));
 }
 
 void CMainFrame::SetMapCommands(std::unique_ptr<MapCommandTarget> target) {
@@ -524,7 +524,7 @@ void CMainFrame::StopWorkers() {
     }
     recorder::Replay& replay = recorder_.replay;
     replay.MarkClosing(replay.Stop());
-    if (port_.IsOpen()) port_.Close();
+    if (port_.IsOpen()) port_.CloseGpsPort();
 
     // A replay clears its closing flag when it ends.
     WaitWhileBusy(

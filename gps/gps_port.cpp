@@ -107,7 +107,7 @@ GpsPort::GpsPort() : services_(builtInServices_) {}
 GpsPort::GpsPort(PortReaderServices& services) : services_(services) {}
 
 GpsPort::~GpsPort() {
-    Close();
+    CloseGpsPort();
 }
 
 void GpsPort::SetDeviceOpener(GpsDeviceOpener opener) {
@@ -205,7 +205,7 @@ void GpsPort::StartReader(std::shared_ptr<platform::SerialDevice> device,
     reader_.Start([reader](std::stop_token stop) { reader->CommThreadProc(stop); });
 }
 
-GpsPortOpenResult GpsPort::Open(std::wstring_view name, const SerialPortSettings& settings) {
+GpsPortOpenResult GpsPort::OpenGpsPort(std::wstring_view name, const SerialPortSettings& settings) {
     const std::lock_guard serial(openCloseMutex_);
     CloseLocked();
     {
@@ -270,12 +270,12 @@ void DeliverGpsPortProblem(const GpsPortProblem& problem, ProblemDelivery delive
 
 GpsPortOpenResult OpenStoredGpsPort(GpsPort& port, core::SharedValue<SerialPortSettings>& stored) {
     const SerialPortSettings settings = stored.Get();
-    const GpsPortOpenResult result = port.Open(settings.portName, settings);
+    const GpsPortOpenResult result = port.OpenGpsPort(settings.portName, settings);
     if (result.open) stored.Update([](SerialPortSettings& s) { s.noEventsRS232 = 1; });
     return result;
 }
 
-int GpsPort::Close() {
+int GpsPort::CloseGpsPort() {
     const std::lock_guard serial(openCloseMutex_);
     CloseLocked();
     return 1;
@@ -286,7 +286,7 @@ SerialPortSettings GpsPort::Settings() const {
     return settings_;
 }
 
-bool GpsPort::SetBaud(std::uint32_t rate) {
+bool GpsPort::SetGpsPortBaud(std::uint32_t rate) {
     bool applied = false;
     std::uint32_t inForce = 0;
     bool tellDialog = false;
@@ -326,7 +326,7 @@ void GpsPort::Drain() {
     if (device_) device_->Drain();
 }
 
-bool GpsPort::WriteByte(std::uint8_t byte) {
+bool GpsPort::WriteGpsPortByte(std::uint8_t byte) {
     return Write(std::span(&byte, 1));
 }
 

@@ -131,13 +131,13 @@ class GpsPort {
     // too) and starts the reader; a port already open is closed first.
     // Shows nothing: the caller shows GpsPortProblemBoxes(result.problem).
     // A started reader marks the settings in force "noEventsRS232".
-    [[nodiscard]] GpsPortOpenResult Open(std::wstring_view name,
-                                         const SerialPortSettings& settings);
+    [[nodiscard]] GpsPortOpenResult OpenGpsPort(std::wstring_view name,
+                                                const SerialPortSettings& settings);
     // Stops the reader, drops DTR and RTS and closes the port. Returns 1.
-    int Close();
+    int CloseGpsPort();
 
-    // The settings in force: those given at the last Open or UpdateSettings,
-    // with the rate of the last SetBaud.
+    // The settings in force: those given at the last OpenGpsPort or
+    // UpdateSettings, with the rate of the last SetGpsPortBaud.
     SerialPortSettings Settings() const;
     // Changes the settings in force of the running port (change(settings)
     // under Lock()): the reader's next pass and the baud search take them;
@@ -152,12 +152,12 @@ class GpsPort {
     // force (Settings().baudRate, for the caller to store) and the baud
     // text. The port dialog, when open, is told the rate in force either way.
     // False without a port or when the device refuses the rate.
-    bool SetBaud(std::uint32_t rate);
+    bool SetGpsPortBaud(std::uint32_t rate);
 
     // Sends bytes to the instrument. A failed write is reported to the main
     // window (WM_APP_LOGWRITEERROR with the error number). False without a
     // port or when the write failed.
-    bool WriteByte(std::uint8_t byte);
+    bool WriteGpsPortByte(std::uint8_t byte);
     bool Write(std::span<const std::uint8_t> bytes);
     // Waits until what was written to the instrument has been sent.
     void Drain();
@@ -175,11 +175,11 @@ class GpsPort {
     void SetBaudText(std::wstring_view text);
 
     // Replaces the built-in way of opening a device (tests put their own
-    // devices in); null restores it. Takes effect at the next Open.
+    // devices in); null restores it. Takes effect at the next OpenGpsPort.
     void SetDeviceOpener(GpsDeviceOpener opener);
 
-    // What becomes of the sentences and frames of every later Open (start-up
-    // installs the fix pipeline's step; tests their own). Empty handlers
+    // What becomes of the sentences and frames of every later OpenGpsPort
+    // (start-up installs the fix pipeline's step; tests their own). Empty handlers
     // mean the standard step without a commit, into a record of the port's
     // own.
     void SetInputHandlers(GpsInputHandlers handlers);
@@ -238,7 +238,7 @@ class GpsPort {
     // Reopens a lost port for its reader: when `lost` (MarkLost's stand-in)
     // is still the open port (nobody closed or reopened it), opens the
     // device its name stands for now (a link resolved anew) at the rate in
-    // force, with the DTR/RTS rule of Open and without its error box, and
+    // force, with the DTR/RTS rule of OpenGpsPort and without its error box, and
     // makes it the open port (the link becomes kBack). Null when that cannot
     // be done now; the reader tries again later. Never waits for an open or
     // close in progress.

@@ -239,7 +239,7 @@ std::optional<PortReader::PortWork> PortReader::WaitForEvents(const std::stop_to
 
 void PortReader::StepBaudRate() {
     const std::uint32_t rate = port_.AutoBaud().AdvanceRate();
-    if (port_.SetBaud(rate)) services_.StoreBaudRate(rate);
+    if (port_.SetGpsPortBaud(rate)) services_.StoreBaudRate(rate);
     port_.AutoBaud().Arm();
 }
 

@@ -64,13 +64,13 @@ bool SetFlarmBaud(int index, std::wstring_view itemText, gps::GpsPort& port,
     {
         const platform::CriticalSectionLock lock(port.Lock());
         for (const char c : command) {
-            if (!port.WriteByte(static_cast<std::uint8_t>(c))) return false;
+            if (!port.WriteGpsPortByte(static_cast<std::uint8_t>(c))) return false;
         }
     }
     // The unit switches after the whole command; the port follows later.
     port.Drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    if (!port.SetBaud(*rate)) return false;
+    if (!port.SetGpsPortBaud(*rate)) return false;
     portSettings.Update([&rate](gps::SerialPortSettings& s) { s.baudRate = *rate; });
     port.SetBaudText(itemText);
     store.WriteString("NMEA", "Baud_RateStr", itemText);

@@ -142,7 +142,7 @@ std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
     const auto rate =
         static_cast<std::int32_t>(portStaysOpen ? loggers.BundleRevision() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
-    if (!portStaysOpen) gpsPort.Close();
+    if (!portStaysOpen) gpsPort.CloseGpsPort();
     LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate, units.Get(),
                     loggers.Strings());
     const bool declaredOk = call.Call(declare) != 0;

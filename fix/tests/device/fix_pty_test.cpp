@@ -46,7 +46,7 @@ class FixPtyTest : public ::testing::Test {
         PipelineLog().Digest().Start(0);
     }
     void TearDown() override {
-        port_.Close();
+        port_.CloseGpsPort();
         thread_.Stop(2000);
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
         PipelineLog().Close();
@@ -73,7 +73,7 @@ class FixPtyTest : public ::testing::Test {
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
                               fixSettings_.Thread(coreSettings), Olc(), Pass()));
-    ASSERT_TRUE(port_.Open(platform::FromUtf8(pty.Path()), {}));
+    ASSERT_TRUE(port_.OpenGpsPort(platform::FromUtf8(pty.Path()), {}));
 
     // The receiver writes each second's sentences in pieces split anywhere.
     const FlightScript script = MidnightFlight();

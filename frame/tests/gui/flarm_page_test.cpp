@@ -51,7 +51,7 @@ class FlarmPageTest : public ::testing::Test {
     }
     ~FlarmPageTest() override {
         g_pFlarmObject.store(nullptr);
-        objects_.port.Close();
+        objects_.port.CloseGpsPort();
         platform::SetAppSettings(nullptr);
     }
 
@@ -146,7 +146,8 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         int item;
     } const cases[] = {{19200, 2}, {14400, 0}, {115200, 6}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(objects_.port.Open(platform::FromUtf8(pty.Path()), {.baudRate = c.rate}));
+        ASSERT_TRUE(
+            objects_.port.OpenGpsPort(platform::FromUtf8(pty.Path()), {.baudRate = c.rate}));
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
                               objects_.port, views_);
         COptionsPage* page = FlarmPage(sheet);
@@ -157,7 +158,7 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         EXPECT_TRUE(page->FindWindow(kSetBaud)->IsShown());
         EXPECT_EQ(combo->GetSelection(), c.item) << c.rate;
         EXPECT_EQ(combo->GetString(2), "19200");
-        objects_.port.Close();
+        objects_.port.CloseGpsPort();
     }
 }
 

@@ -109,7 +109,7 @@ class GpsdTest : public ::testing::Test {
             GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
     }
     void TearDown() override {
-        port.Close();
+        port.CloseGpsPort();
         std::filesystem::remove(logFile);
     }
 
@@ -145,7 +145,7 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     ASSERT_TRUE(gpsfake.Started());
     bool opened = false;
     for (int attempt = 0; attempt < 200 && !opened; ++attempt) {
-        opened = port.Open(L"#gpsAPI", {}).open;
+        opened = port.OpenGpsPort(L"#gpsAPI", {}).open;
         if (!opened) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(opened) << "gpsd did not answer on port " << gpsdPort;
@@ -162,7 +162,7 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     while (captured().size() < capture.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
     }
-    port.Close();
+    port.CloseGpsPort();
     const std::vector<std::string> sentences = viaGpsd.Sentences();
     ASSERT_TRUE(IsFiller(sentences.front())) << "the reader came too late for the capture's start";
     EXPECT_EQ(captured(), capture);
@@ -170,11 +170,11 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     SentenceRecorder viaPort;
     port.SetInputHandlers(viaPort.Handlers());
     test_support::PseudoTerminal pty;
-    ASSERT_TRUE(port.Open(platform::FromUtf8(pty.Path()), {}));
+    ASSERT_TRUE(port.OpenGpsPort(platform::FromUtf8(pty.Path()), {}));
     for (const std::string& sentence : capture)
         pty.Send(sentence);
     ASSERT_TRUE(viaPort.WaitForSentences(capture.size(), 30s));
-    port.Close();
+    port.CloseGpsPort();
 
     EXPECT_EQ(viaPort.Sentences(), capture);
     EXPECT_EQ(viaGpsd.Fixes(), viaPort.Fixes());

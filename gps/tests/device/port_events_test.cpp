@@ -70,7 +70,7 @@ TEST_F(PortEventsTest, AReaderWaitingForEventsSleepsWhileIdleAndClosesAtOnce) {
     EXPECT_EQ(VoluntarySwitches(readerTid), before);  // polling would have woken 100 times
 
     const auto start = Clock::now();
-    EXPECT_EQ(port.Close(), 1);
+    EXPECT_EQ(port.CloseGpsPort(), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
     EXPECT_FALSE(port.IsOpen());
 }
@@ -200,7 +200,7 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
         ASSERT_EQ(shown.size(), c.captions.size());
         EXPECT_EQ(shown[0].caption, c.captions[0]);
         EXPECT_NE(shown[0].text.find(L"Input/output error"), std::wstring::npos);
-        port.Close();
+        port.CloseGpsPort();
     }
 }
 

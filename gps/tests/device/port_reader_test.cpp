@@ -97,7 +97,7 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
 
     // The reader parsed as the parser does on its own.
     const std::vector<ParsedFix> fromPort = recorder.Fixes();
-    port.Close();
+    port.CloseGpsPort();
     EXPECT_FALSE(port.DataSeen());
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
@@ -176,7 +176,7 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(port.Link(), GpsLink::kBack);
     ASSERT_EQ(posts->Records().size(), 2u);
     EXPECT_EQ(posts->Records()[1].lParam, 2);
-    port.Close();  // before the record the reader fills goes
+    port.CloseGpsPort();  // before the record the reader fills goes
 }
 
 TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
@@ -228,7 +228,7 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     EXPECT_EQ(mainWindowTold, (std::vector<std::intptr_t>{1, 2}));
 
     // A port closed by the user stays closed.
-    port.Close();
+    port.CloseGpsPort();
     EXPECT_EQ(port.Link(), GpsLink::kUp);
     EXPECT_FALSE(port.IsOpen());
 }
@@ -318,7 +318,7 @@ TEST_F(PortReaderTest, ClosingEndsAnIdleReaderWithinAPass) {
     ASSERT_TRUE(OpenPty());
     std::this_thread::sleep_for(50ms);
     const auto start = Clock::now();
-    EXPECT_EQ(port.Close(), 1);
+    EXPECT_EQ(port.CloseGpsPort(), 1);
     EXPECT_LT(Clock::now() - start, 1s);  // far within the 5 s limit
     EXPECT_FALSE(port.IsOpen());
     // The device is free again.
@@ -341,12 +341,12 @@ TEST_F(PortReaderTest, TheStoredSettingsOpenThePortAndRecordTheStartedReader) {
 }
 
 TEST_F(PortReaderTest, CommandsReachTheInstrument) {
-    EXPECT_FALSE(port.WriteByte('x'));  // no port
+    EXPECT_FALSE(port.WriteGpsPortByte('x'));  // no port
     ASSERT_TRUE(OpenPty());
     const std::string command = "$PFLAC,S,BAUD,4*52\r\n";
     EXPECT_TRUE(port.Write(
         std::span(reinterpret_cast<const std::uint8_t*>(command.data()), command.size())));
-    EXPECT_TRUE(port.WriteByte('\x1b'));
+    EXPECT_TRUE(port.WriteGpsPortByte('\x1b'));
     EXPECT_EQ(pty.Receive(command.size() + 1), command + "\x1b");
 }
 
@@ -412,7 +412,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
         ASSERT_TRUE(OpenPty());
         pty.Send(bytes);
         waitForSize(total += bytes.size());
-        port.Close();
+        port.CloseGpsPort();
     }
     EXPECT_EQ(port.Capture().Path(), expected);
     port.Capture().SetOn(false);

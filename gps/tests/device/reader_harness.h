@@ -182,7 +182,7 @@ class GpsPortFixture : public ::testing::Test {
         ASSERT_TRUE(pty.Valid());
         port.SetInputHandlers(recorder.Handlers());
     }
-    void TearDown() override { port.Close(); }
+    void TearDown() override { port.CloseGpsPort(); }
 
     // Changes the port settings the next open is given and the running
     // port's reader takes at its next pass.
@@ -193,7 +193,7 @@ class GpsPortFixture : public ::testing::Test {
     }
 
     // Opens `name` with the fixture's settings.
-    GpsPortOpenResult Open(std::wstring_view name) { return port.Open(name, portSettings); }
+    GpsPortOpenResult Open(std::wstring_view name) { return port.OpenGpsPort(name, portSettings); }
     GpsPortOpenResult OpenPty() { return Open(platform::FromUtf8(pty.Path())); }
 
     // Opens the pseudo-terminal; waiting for events needs the polling flag

@@ -95,7 +95,7 @@ class MapViewFlightTest : public ::testing::Test {
         mapPath = scratch.Write("flight.map", map.text);
     }
     ~MapViewFlightTest() override {
-        port.Close();
+        port.CloseGpsPort();
         fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
@@ -136,7 +136,7 @@ class MapViewFlightTest : public ::testing::Test {
         port.SetInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix(fixPath.pass);  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
-        ASSERT_TRUE(port.Open(platform::FromUtf8(pty.Path()), {}));
+        ASSERT_TRUE(port.OpenGpsPort(platform::FromUtf8(pty.Path()), {}));
         ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
                                          fixPath.glide, fixSettings_.Thread(coreSettings),
                                          navObjects.olc, fixPath.pass));

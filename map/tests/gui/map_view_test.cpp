@@ -373,7 +373,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     EXPECT_FALSE(backButton->IsShown());
 
     test_support::PseudoTerminal receiver;
-    ASSERT_TRUE(port.Open(platform::FromUtf8(receiver.Path()), port.Settings()));
+    ASSERT_TRUE(port.OpenGpsPort(platform::FromUtf8(receiver.Path()), port.Settings()));
     fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     pressBack();
@@ -387,7 +387,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     wxTheApp->CallAfter([this] { port.MarkDataSeen(); });
     pressBack();
     EXPECT_TRUE(toFrame().empty());
-    port.Close();
+    port.CloseGpsPort();
     platform::SetUiPostBackend(previous);
 }
 

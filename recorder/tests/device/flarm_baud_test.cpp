@@ -58,9 +58,9 @@ class FlarmBaudTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Valid());
-        ASSERT_TRUE(port_.Open(platform::FromUtf8(pty_.Path()), portSettings_.Get()));
+        ASSERT_TRUE(port_.OpenGpsPort(platform::FromUtf8(pty_.Path()), portSettings_.Get()));
     }
-    void TearDown() override { port_.Close(); }
+    void TearDown() override { port_.CloseGpsPort(); }
 
     speed_t PortSpeed() const {
         termios t{};
@@ -92,7 +92,7 @@ TEST_F(FlarmBaudTest, AnItemThatIsNoRateSendsNothing) {
     EXPECT_EQ(PortSpeed(), static_cast<speed_t>(B4800));
     EXPECT_FALSE(store_.Get("NMEA", "Baud_RateStr"));
 
-    port_.Close();
+    port_.CloseGpsPort();
     EXPECT_FALSE(SetFlarmBaud(2, L"19200", port_, portSettings_, store_, 50));
     EXPECT_EQ(portSettings_.Get().baudRate, 4800U);
 }
