@@ -54,7 +54,8 @@ void FreeResources(ProgramState& state) {
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
     state.port.Capture().SetOn(false);
-    state.port.Capture().Open(state.settings.core.documentsFolder.Get());  // closes the file
+    state.port.Capture().OpenRawDataLog(
+        state.settings.core.documentsFolder.Get());  // closes the file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
     state.bundle.reset();
     UnbindFlarmLibrary(state.flarm);

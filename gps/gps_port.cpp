@@ -189,7 +189,7 @@ void GpsPort::StartReader(std::shared_ptr<platform::SerialDevice> device,
         settings_.noEventsRS232 = 1;
         useRxFlag = settings_.useRxFlag != 0;
     }
-    events_.SetEventMask(useRxFlag);
+    events_.SetGpsPortEventMask(useRxFlag);
     ApplyModemLineRule(*device);
     {
         const platform::CriticalSectionLock lock(lock_);

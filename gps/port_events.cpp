@@ -9,7 +9,7 @@ void PortEvents::SetPolling(bool polling) {
     WakeReader();
 }
 
-void PortEvents::SetEventMask(bool useRxFlag) {
+void PortEvents::SetGpsPortEventMask(bool useRxFlag) {
     const std::uint32_t receive = useRxFlag ? comm_event::kRxFlag : comm_event::kRxChar;
     receiveEvent_ = receive;
     eventMask_ = comm_event::kLineEvents | receive;

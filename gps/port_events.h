@@ -47,7 +47,7 @@ class PortEvents {
 
     // Recomputes the receive event and the event mask from "UseRxFlag" and
     // lets a waiting reader take the new mask.
-    void SetEventMask(bool useRxFlag);
+    void SetGpsPortEventMask(bool useRxFlag);
     std::uint32_t ReceiveEvent() const { return receiveEvent_.load(); }
     std::uint32_t EventMask() const { return eventMask_.load(); }
 

@@ -99,7 +99,7 @@ void PortReader::CommThreadProc(std::stop_token stop) {
     // Without the right to raise it, it runs as it is, and nobody is told.
     platform::RaiseThisThreadPriority(kReaderRaisedNice);
     SetUpReadTimeouts();
-    port_.Capture().Open(services_.DocumentsFolder());
+    port_.Capture().OpenRawDataLog(services_.DocumentsFolder());
     modemLines_.Start(ReadModemLines(), MillisecondsInMinute(), services_);
     while (!stop.stop_requested()) {
         if (lost_) {

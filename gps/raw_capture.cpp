@@ -34,15 +34,15 @@ bool RawCapture::OpenFirstCandidate(const std::wstring& documentsFolder) {
     return !error && OpenFile(documents / name);
 }
 
-void RawCapture::Open(const std::wstring& documentsFolder) {
+void RawCapture::OpenRawDataLog(const std::wstring& documentsFolder) {
     const std::lock_guard lock(mutex_);
-    if (!on_.load()) {
+    if (!rawDataCapture.load()) {
         file_.Reset();
         path_.clear();
         return;
     }
     const bool open = file_.Valid() || OpenFirstCandidate(documentsFolder);
-    on_.exchange(open);
+    rawDataCapture.exchange(open);
 }
 
 void RawCapture::Write(std::span<const std::uint8_t> bytes) {

@@ -32,15 +32,15 @@ class RawCapture {
     RawCapture& operator=(const RawCapture&) = delete;
 
     // Capturing is on. A failed open switches it off.
-    bool On() const { return on_.load(); }
+    bool On() const { return rawDataCapture.load(); }
     // Switches capturing on or off without opening or closing the file
-    // (Open does); whether it was on.
-    bool SetOn(bool on) { return on_.exchange(on); }
+    // (OpenRawDataLog does); whether it was on.
+    bool SetOn(bool on) { return rawDataCapture.exchange(on); }
 
     // Opens the capture file in `documentsFolder` when capturing is on and
     // it is not open; closes it when capturing is off. Leaves capturing on
     // when the file is open, off otherwise.
-    void Open(const std::wstring& documentsFolder);
+    void OpenRawDataLog(const std::wstring& documentsFolder);
 
     // Appends bytes when the capture file is open.
     void Write(std::span<const std::uint8_t> bytes);
@@ -52,7 +52,8 @@ class RawCapture {
     bool OpenFile(const std::filesystem::path& path);
     bool OpenFirstCandidate(const std::wstring& documentsFolder);
 
-    std::atomic<bool> on_{false};
+    // Capturing is switched on.
+    std::atomic<bool> rawDataCapture{false};
     mutable std::mutex mutex_;
     platform::UniqueFd file_;     // under mutex_
     std::filesystem::path path_;  // under mutex_

@@ -47,7 +47,8 @@ void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& sett
         log.dataOn = 1;
     });
     const bool captureOn = rawCapture != 0;
-    if (capture.SetOn(captureOn) != captureOn) capture.Open(settings.core.documentsFolder.Get());
+    if (capture.SetOn(captureOn) != captureOn)
+        capture.OpenRawDataLog(settings.core.documentsFolder.Get());
 
     store.WriteString("Settings", "ScreenUpdates",
                       platform::FormatC("%.1f", static_cast<double>(screenUpdates)));

@@ -53,13 +53,13 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
         const std::wstring documents = platform::FromUtf8(c.documents.string()) + L"/";
         RawCapture capture;
         capture.SetOn(true);
-        capture.Open(documents);
+        capture.OpenRawDataLog(documents);
         EXPECT_EQ(capture.Path(), c.expected);
         EXPECT_EQ(capture.On(), !c.expected.empty());
         EXPECT_TRUE(c.expected.empty() || fs::exists(c.expected));
         EXPECT_FALSE(fs::exists(working / name));
         capture.SetOn(false);
-        capture.Open(documents);
+        capture.OpenRawDataLog(documents);
         EXPECT_TRUE(capture.Path().empty());
     }
     fs::current_path(previousWorking);

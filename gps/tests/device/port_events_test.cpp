@@ -89,7 +89,7 @@ TEST_F(PortEventsTest, ABaudStepWakesAReaderOnASilentPort) {
     // Sentences still arrive after the step (a pseudo-terminal ignores the
     // rate), and a changed event mask is taken up as well.
     ChangePortSettings([](SerialPortSettings& s) { s.useRxFlag = 1; });
-    port.Events().SetEventMask(port.Settings().useRxFlag != 0);
+    port.Events().SetGpsPortEventMask(port.Settings().useRxFlag != 0);
     EXPECT_EQ(port.Events().EventMask(), comm_event::kLineEvents | comm_event::kRxFlag);
     pty.Send(kRmc + kRmc);
     EXPECT_TRUE(recorder.WaitForSentences(2, 5s));

@@ -416,7 +416,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
     }
     EXPECT_EQ(port.Capture().Path(), expected);
     port.Capture().SetOn(false);
-    port.Capture().Open(services.DocumentsFolder());  // switching it off closes the file
+    port.Capture().OpenRawDataLog(services.DocumentsFolder());  // switching it off closes the file
     EXPECT_TRUE(port.Capture().Path().empty());
     std::ifstream file(expected, std::ios::binary);
     std::stringstream content;
