@@ -13,32 +13,32 @@ CommittedFix FixMailbox::Loaded() {
 void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                      const FlightState& flight, WakeThread wake) {
     {
-        const platform::CriticalSectionLock lock(lock_);
-        const std::uint32_t values = committed_.fix.valueMask;
-        const std::uint32_t sources = committed_.fix.sourceMask;
-        committed_.fix = fix;
-        committed_.fix.valueMask |= values;
-        committed_.fix.sourceMask |= sources;
-        committed_.instruments = instruments;
-        committed_.flight = flight;
+        const platform::CriticalSectionLock lock(FixLock);
+        const std::uint32_t values = CurrentFix.fix.valueMask;
+        const std::uint32_t sources = CurrentFix.fix.sourceMask;
+        CurrentFix.fix = fix;
+        CurrentFix.fix.valueMask |= values;
+        CurrentFix.fix.sourceMask |= sources;
+        CurrentFix.instruments = instruments;
+        CurrentFix.flight = flight;
     }
-    if (wake == WakeThread::kNow) wake_.Set();
+    if (wake == WakeThread::kNow) DataAvailableEvent.Set();
 }
 
 std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {
-    const platform::CriticalSectionLock lock(lock_);
-    gps::GpsFixRecord& fix = committed_.fix;
+    const platform::CriticalSectionLock lock(FixLock);
+    gps::GpsFixRecord& fix = CurrentFix.fix;
     const std::uint32_t kept =
         method == gps::WindMethod::kNone ? fix.valueMask & gps::value_bit::kInstrumentWind : 0;
     if ((fix.valueMask & ~kept) == 0 && fix.sourceMask == 0) return std::nullopt;
-    CommittedFix taken = committed_;
+    CommittedFix taken = CurrentFix;
     fix.sourceMask = 0;
     fix.valueMask = kept;
     return taken;
 }
 
 FixMailbox::Work FixMailbox::TakeWork(gps::WindMethod method) {
-    const platform::CriticalSectionLock lock(lock_);
+    const platform::CriticalSectionLock lock(FixLock);
     Work work;
     work.requests = TakeRequests();
     work.committed = Take(method);
@@ -46,41 +46,41 @@ FixMailbox::Work FixMailbox::TakeWork(gps::WindMethod method) {
 }
 
 CommittedInstruments FixMailbox::Instruments() const {
-    const platform::CriticalSectionLock lock(lock_);
-    return committed_.instruments;
+    const platform::CriticalSectionLock lock(FixLock);
+    return CurrentFix.instruments;
 }
 
 std::optional<gps::WindRecord> FixMailbox::UntakenWind() const {
-    const platform::CriticalSectionLock lock(lock_);
-    if ((committed_.fix.valueMask & gps::value_bit::kInstrumentWind) == 0) return std::nullopt;
-    return committed_.fix.instrumentWind;
+    const platform::CriticalSectionLock lock(FixLock);
+    if ((CurrentFix.fix.valueMask & gps::value_bit::kInstrumentWind) == 0) return std::nullopt;
+    return CurrentFix.fix.instrumentWind;
 }
 
 void FixMailbox::ResetFlight() {
-    const platform::CriticalSectionLock lock(lock_);
-    committed_.flight = FlightState{};
+    const platform::CriticalSectionLock lock(FixLock);
+    CurrentFix.flight = FlightState{};
 }
 
 void FixMailbox::Reset() {
-    const platform::CriticalSectionLock lock(lock_);
-    committed_ = Loaded();
-    requests_ = 0;
-    wake_.Reset();
+    const platform::CriticalSectionLock lock(FixLock);
+    CurrentFix = Loaded();
+    pendingData = 0;
+    DataAvailableEvent.Reset();
 }
 
 void FixMailbox::RequestTexts(int reason) {
     bool wasIdle = false;
     {
-        const platform::CriticalSectionLock lock(lock_);
-        wasIdle = requests_ == 0;
-        requests_ |= static_cast<std::uint32_t>(reason + 1);
+        const platform::CriticalSectionLock lock(FixLock);
+        wasIdle = pendingData == 0;
+        pendingData |= static_cast<std::uint32_t>(reason + 1);
     }
-    if (wasIdle) wake_.Set();
+    if (wasIdle) DataAvailableEvent.Set();
 }
 
 std::uint32_t FixMailbox::TakeRequests() {
-    const platform::CriticalSectionLock lock(lock_);
-    return std::exchange(requests_, 0U);
+    const platform::CriticalSectionLock lock(FixLock);
+    return std::exchange(pendingData, 0U);
 }
 
 }  // namespace fix

@@ -76,11 +76,11 @@ class FixMailbox {
 
     // "KOR_VAN_WinCE_data_available": the thread's wait, and its wake (a
     // commit, a request, a stop). Several wakes before it waits give one.
-    void WaitForWork() { wake_.Wait(); }
+    void WaitForWork() { DataAvailableEvent.Wait(); }
     bool WorkPending(std::uint32_t timeoutMs = 0) {
-        return wake_.Wait(timeoutMs) == platform::WaitResult::kSignalled;
+        return DataAvailableEvent.Wait(timeoutMs) == platform::WaitResult::kSignalled;
     }
-    void Wake() { wake_.Set(); }
+    void Wake() { DataAvailableEvent.Set(); }
 
     // The QNH the pilot types on the alarm-zone page (any thread).
     gps::QnhHandOver& Qnh() { return qnh_; }
@@ -89,12 +89,13 @@ class FixMailbox {
     // Guards the committed record and the redraw requests. Held only for
     // their copies and the mask clearing; never together with another lock.
     // Re-entrant (TakeWork holds it over Take and TakeRequests).
-    mutable platform::CriticalSection lock_;
-    // The masks say what was committed and not yet taken. Under lock_.
-    CommittedFix committed_ = Loaded();
-    // The redraw requests: the OR of (reason + 1). Under lock_.
-    std::uint32_t requests_ = 0;
-    platform::AutoResetEvent wake_;
+    mutable platform::CriticalSection FixLock;
+    // The masks say what was committed and not yet taken. Under FixLock.
+    CommittedFix CurrentFix = Loaded();
+    // The redraw requests: the OR of (reason + 1). Under FixLock.
+    std::uint32_t pendingData = 0;
+    // Wakes the thread (see WaitForWork).
+    platform::AutoResetEvent DataAvailableEvent;
     gps::QnhHandOver qnh_;
 
     static CommittedFix Loaded();
