@@ -73,7 +73,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
         frame::InvalidatePositionPage();
     }
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_, destination_); }
-    void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
+    void NewDataRequested(int reason) override { fixThread_.SignalNewGpsData(reason); }
     void PlaySound(std::wstring_view sound) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
         sounds_.Play(core::AttachmentPath(soundFolder_.Get(), sound).wstring(),

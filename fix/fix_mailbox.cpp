@@ -68,7 +68,7 @@ void FixMailbox::Reset() {
     DataAvailableEvent.Reset();
 }
 
-void FixMailbox::RequestTexts(int reason) {
+void FixMailbox::SignalNewGpsData(int reason) {
     bool wasIdle = false;
     {
         const platform::CriticalSectionLock lock(FixLock);

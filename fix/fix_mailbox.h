@@ -69,7 +69,7 @@ class FixMailbox {
     // (any thread): (reason + 1) is ORed into the requests not yet served.
     // The thread is woken only when no request was pending, so a burst of
     // requests wakes it once.
-    void RequestTexts(int reason);
+    void SignalNewGpsData(int reason);
 
     // The thread's take of the requests: their OR, 0 when none.
     std::uint32_t TakeRequests();

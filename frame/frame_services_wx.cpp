@@ -406,7 +406,7 @@ bool WxFrameServices::ConstantGlideSpeed() const {
     return frame_.Settings().glide.glide.Get().useConstantGlideSpeed != 0;
 }
 void WxFrameServices::RequestNavigationValues() {
-    frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
+    frame_.Fixes().mailbox.SignalNewGpsData(nav::kNewDataQueue);
 }
 void WxFrameServices::ClearDestinationReached() {
     fix::ResetWaypointQueueTexts(frame_.Fixes().texts, frame_.Fixes().tasks.destination);

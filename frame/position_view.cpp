@@ -128,7 +128,7 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
     // these forms: they are rebuilt at once rather than with the next fix.
     if (setting == PageSetting::kShowAltitudeDifference || setting == PageSetting::kWindCorrection ||
         setting == PageSetting::kGlideDisplayMode) {
-        fixThread.RequestTexts(nav::kNewDataQueue);
+        fixThread.SignalNewGpsData(nav::kNewDataQueue);
     }
 }
 
@@ -633,7 +633,7 @@ void CGPSposView::OnSetValueFromEdit() {
     editTarget_.reset();
     altitudeEdit_->Hide();
     // The navigation texts follow the new altitude.
-    fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
+    fixes_.mailbox.SignalNewGpsData(nav::kNewDataQueue);
     if (mapLink_.resumeMovingMap) mapLink_.resumeMovingMap();
     model_.CloseAltitudeEdit();
     if (settings_.tasks.current.load() != nullptr) RewriteTaskText();

@@ -45,7 +45,7 @@ void CGPSposView::StepMacCready(int steps) {
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (settings_.core.circling.Get().autoSetMacCready == 0)
         UseMacCready(TextTarget(), false, manualMacCready_, *fixes_.board.Current());
-    if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
+    if (editing) fixes_.mailbox.SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
 

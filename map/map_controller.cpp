@@ -520,7 +520,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     destination.arrivalTestOn = true;
     texts_.DestinationNameText.Set(picked.name);
     // The fix thread is woken only once the task lock is left.
-    mailbox.RequestTexts(nav::kNewDataQueue);
+    mailbox.SignalNewGpsData(nav::kNewDataQueue);
     return true;
 }
 

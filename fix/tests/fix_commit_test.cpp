@@ -167,7 +167,7 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
 TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThem) {
     Feed("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
     Feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
-    Mailbox().RequestTexts(4);
+    Mailbox().SignalNewGpsData(4);
     EXPECT_TRUE(Mailbox().WorkPending());
     EXPECT_FALSE(Mailbox().WorkPending());  // one wake
     processor.Pass();
@@ -225,12 +225,12 @@ TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
 }
 
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
-    Mailbox().RequestTexts(4);
-    Mailbox().RequestTexts(0);
+    Mailbox().SignalNewGpsData(4);
+    Mailbox().SignalNewGpsData(0);
     EXPECT_TRUE(Mailbox().WorkPending());
     EXPECT_FALSE(Mailbox().WorkPending());
     EXPECT_EQ(Mailbox().TakeRequests(), 5U | 1U);
-    Mailbox().RequestTexts(4);
+    Mailbox().SignalNewGpsData(4);
     EXPECT_TRUE(Mailbox().WorkPending());
 }
 

@@ -37,7 +37,7 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
     std::atomic<bool> readerDone{false};
     std::thread ui([&readerDone] {
         while (!readerDone.load()) {
-            Mailbox().RequestTexts(4);
+            Mailbox().SignalNewGpsData(4);
             std::this_thread::sleep_for(200us);
         }
     });
