@@ -47,10 +47,10 @@ void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& 
                                  const gps::GpsInputSettings& settings) {
     const std::lock_guard hold(lock_);
     fill(input_.pending);
-    Commit(settings);
+    CommitGpsFix(settings);
 }
 
-void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
+void FixPipeline::CommitGpsFix(const gps::GpsInputSettings& settings) {
     CommitWith(*board_.Current(), settings, FixMailbox::WakeThread::kNow);
 }
 
@@ -63,8 +63,8 @@ void FixPipeline::LogAndCommitWith(const gps::GpsInputSettings& settings,
     // The line's own separation is in force for its log line already.
     gps::StoreReceivedGeoid(input_, coreSettings_.log);
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
-    lines_.Write(input_, *published, coreSettings_.log.Get(), coreSettings_.position.Get(),
-                 pass_.inTurnpointZone.load());
+    lines_.WriteFixRecords(input_, *published, coreSettings_.log.Get(),
+                           coreSettings_.position.Get(), pass_.inTurnpointZone.load());
     CommitWith(*published, settings, wake);
 }
 

@@ -65,7 +65,7 @@ class FixPipeline {
     // derives, puts it into the mailbox (which wakes the thread) and clears
     // the pending masks. The derivations read `settings`, the copy the
     // reader (or the replay) took for its pass, and the fix published last.
-    void Commit(const gps::GpsInputSettings& settings);
+    void CommitGpsFix(const gps::GpsInputSettings& settings);
 
     // What the port reader does with every accepted sentence: the
     // flight-log line, then the commit, both over one published snapshot.

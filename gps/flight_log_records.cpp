@@ -430,9 +430,9 @@ FixLineWriter::~FixLineWriter() {
     log_.DetachHeldLineWriter(this);
 }
 
-void FixLineWriter::Write(FixInput& input, const NavSnapshot& published,
-                          const core::LogSettings& log, const core::PositionSettings& position,
-                          bool inTurnpointZone) {
+void FixLineWriter::WriteFixRecords(FixInput& input, const NavSnapshot& published,
+                                    const core::LogSettings& log,
+                                    const core::PositionSettings& position, bool inTurnpointZone) {
     services::FlightLog& flightLog = log_;
     WriterState& writer = state_->writer;
     GpsFixRecord& fix = input.pending;

@@ -74,8 +74,9 @@ class FixLineWriter final : public services::HeldLineWriter {
     // settings) asks; a text log's lines show the position as `position`
     // chooses (UTM or not). While `inTurnpointZone` (the glider is inside
     // the zone of the current turnpoint) every qualifying fix is logged.
-    void Write(FixInput& input, const NavSnapshot& published, const core::LogSettings& log,
-               const core::PositionSettings& position, bool inTurnpointZone);
+    void WriteFixRecords(FixInput& input, const NavSnapshot& published,
+                         const core::LogSettings& log, const core::PositionSettings& position,
+                         bool inTurnpointZone);
 
     // Writes a line still waiting for its altitude, with the altitude
     // known when it fell due; nothing when none waits. Any thread: the held

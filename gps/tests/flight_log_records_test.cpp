@@ -61,7 +61,8 @@ class FlightLogRecordsTest : public NmeaTest {
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
         StoreReceivedGeoid(input, logSettings_);  // as the pipeline does
-        writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
+        writer_->WriteFixRecords(input, *board_.Current(), logSettings_.Get(), position_,
+                                 inTurnpointZone_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -400,7 +401,8 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
+    writer_->WriteFixRecords(input, *board_.Current(), logSettings_.Get(), position_,
+                             inTurnpointZone_);
     log_->WriteHeldLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
@@ -413,7 +415,8 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
+    writer_->WriteFixRecords(input, *board_.Current(), logSettings_.Get(), position_,
+                             inTurnpointZone_);
     log_->WriteHeldLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
