@@ -101,7 +101,7 @@ void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
             std::memcpy(buffer.data(), line.data(), line.size());
             accepted += gps::HandleNmeaLine(input, {buffer.data(), line.size()}, settings).accepted;
             input.parser.satellites.changed = false;  // the log writer takes it
-            input.pending.valueMask = input.pending.sourceMask = 0;
+            input.PendingFix.valueMask = input.PendingFix.sourceMask = 0;
         }
     }
     benchmark::DoNotOptimize(accepted);

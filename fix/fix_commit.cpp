@@ -175,7 +175,7 @@ void InitGpsData(services::FlightLog& log) {
 void FixPipeline::CommitWith(const gps::NavSnapshot& published,
                              const gps::GpsInputSettings& settings, FixMailbox::WakeThread wake) {
     using namespace commit;
-    gps::GpsFixRecord& fix = input_.pending;
+    gps::GpsFixRecord& fix = input_.PendingFix;
     CommitState& state = commit_;
     const CommitInputs inputs{input_.parser, published, AveragingTime(glide_.polar.Settings())};
     StampFixTime(fix, state);

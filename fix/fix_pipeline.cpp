@@ -46,7 +46,7 @@ gps::GpsInputHandlers FixPipeline::Handlers() {
 void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& fill,
                                  const gps::GpsInputSettings& settings) {
     const std::lock_guard hold(lock_);
-    fill(input_.pending);
+    fill(input_.PendingFix);
     CommitGpsFix(settings);
 }
 

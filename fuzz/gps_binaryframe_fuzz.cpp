@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assembler.Push({data, size}, [&input, &settings](const BinaryFrame& frame) {
         CheckFrame(frame);
         ParseBinaryFrame(input, frame, settings);
-        CheckFinite(input.pending);
+        CheckFinite(input.PendingFix);
     });
     return 0;
 }

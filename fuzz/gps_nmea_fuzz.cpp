@@ -78,7 +78,7 @@ void FeedLines(FixInput& input, std::span<const std::uint8_t> bytes,
         if (line.size() >= 252) continue;
         line.push_back('\n');
         HandleNmeaLine(input, line, settings);
-        CheckFinite(input.pending);
+        CheckFinite(input.PendingFix);
     }
 }
 

@@ -5,13 +5,13 @@
 namespace gps {
 
 FixInput::FixInput() {
-    pending.densityBase = 1.0F;
-    pending.pressureAltitudeTime = kNoTime;
+    PendingFix.densityBase = 1.0F;
+    PendingFix.pressureAltitudeTime = kNoTime;
 }
 
 void StoreReceivedGeoid(FixInput& input, core::SharedValue<core::LogSettings>& log) {
     if (!std::exchange(input.parser.geoidToStore, false)) return;
-    const float separation = input.pending.geoidSeparation;
+    const float separation = input.PendingFix.geoidSeparation;
     log.Update([separation](core::LogSettings& s) { s.geoidSeparation = separation; });
 }
 

@@ -20,7 +20,7 @@ struct FixInput {
     // pressure-altitude time "not set", and the parser's start state.
     FixInput();
 
-    GpsFixRecord pending;
+    GpsFixRecord PendingFix;
     NmeaParserState parser;
     // What the parser reads of the published values and the clocks; the
     // owner's, which outlives the input (the fix pipeline's), or the

@@ -435,7 +435,7 @@ void FixLineWriter::WriteFixRecords(FixInput& input, const NavSnapshot& publishe
                                     const core::PositionSettings& position, bool inTurnpointZone) {
     services::FlightLog& flightLog = log_;
     WriterState& writer = state_->writer;
-    GpsFixRecord& fix = input.pending;
+    GpsFixRecord& fix = input.PendingFix;
     NmeaParserState& parser = input.parser;
     const GpsDate& date = parser.date;
     flightLog.SetReceiverDate(

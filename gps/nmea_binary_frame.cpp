@@ -136,7 +136,7 @@ float DecodeFrameAngle(const std::uint8_t* field) {
 int ParseBinaryFrame(FixInput& input, const BinaryFrame& frame, const GpsInputSettings& settings) {
     // A replay owns the pending fix.
     if (ReplayRunning(input)) return 0;
-    ParseContext context{input.pending, input.parser, *input.environment, settings};
+    ParseContext context{input.PendingFix, input.parser, *input.environment, settings};
     switch (frame[4]) {
         case 0:
             return ParsePositionFrame(context, frame);

@@ -71,7 +71,7 @@ int Dispatch(ParseContext& context, std::string_view text, SentenceType type) {
 
 int ParseNmeaSentence(FixInput& input, std::string_view sentence, SentenceType type,
                       const GpsInputSettings& settings) {
-    ParseContext context{input.pending, input.parser, *input.environment, settings};
+    ParseContext context{input.PendingFix, input.parser, *input.environment, settings};
     const std::size_t header = HeaderLength(type);
     const std::string_view text = sentence.size() > header ? sentence.substr(header) : "";
     return Dispatch(context, text, type);

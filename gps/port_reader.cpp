@@ -59,12 +59,12 @@ GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep accept
         [&input, acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
             NmeaLineResult result = HandleNmeaLine(input, line, settings);
             if (result.accepted)
-                result.receiverFix = Accepted(input.pending, acceptedFix, settings);
+                result.receiverFix = Accepted(input.PendingFix, acceptedFix, settings);
             return result;
         },
         [&input, acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
             return ParseBinaryFrame(input, frame, settings) != 0 &&
-                   Accepted(input.pending, acceptedFix, settings);
+                   Accepted(input.PendingFix, acceptedFix, settings);
         },
         {},
     };

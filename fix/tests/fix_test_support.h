@@ -224,7 +224,7 @@ inline FixPipeline& Pipeline() {
     return *PipelineHolder();
 }
 inline gps::GpsFixRecord& Pending() {
-    return Pipeline().Input().pending;
+    return Pipeline().Input().PendingFix;
 }
 
 // The parser, the commit, the log records and the published values as at

@@ -91,7 +91,7 @@ class NmeaTest : public ::testing::Test {
                               .variation = {.variation = 0.0}};
     FakeEnvironment environment;
     FixInput input;  // the load values
-    GpsFixRecord& fix = input.pending;
+    GpsFixRecord& fix = input.PendingFix;
     NmeaParserState& state = input.parser;
 };
 

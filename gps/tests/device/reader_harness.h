@@ -141,9 +141,9 @@ class SentenceRecorder {
         const NmeaLineResult result = HandleNmeaLine(input_, line, settings);
         const std::lock_guard lock(mutex_);
         if (result.accepted) {
-            fixes_.push_back(Snapshot(input_.pending));
-            input_.pending.valueMask = 0;
-            input_.pending.sourceMask = 0;
+            fixes_.push_back(Snapshot(input_.PendingFix));
+            input_.PendingFix.valueMask = 0;
+            input_.PendingFix.sourceMask = 0;
         }
         sentences_.push_back(std::move(text));
         changed_.notify_all();
