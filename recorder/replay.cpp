@@ -199,9 +199,10 @@ void Replay::Pace(int& delayMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
-int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
-                 const core::SharedValue<RecorderSettings>& settings,
-                 const gps::PortReaderServices& services) {
+int Replay::ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+                             texts::DisplayTexts& texts,
+                             const core::SharedValue<RecorderSettings>& settings,
+                             const gps::PortReaderServices& services) {
     ShowReplayPlaceholders(texts, pipeline.Units());
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -241,7 +242,7 @@ bool Replay::Start(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline.ResetCommit();
         pipeline.ResetLogLines();
-        Play(*owned, pipeline, texts, settings, services);
+        ReplayThreadProc(*owned, pipeline, texts, settings, services);
     });
 }
 

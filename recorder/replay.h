@@ -127,9 +127,9 @@ class Replay {
     // placeholders, plays file into `pipeline` until it ends or the running
     // flag is cleared, then posts the end. Returns the
     // thread's exit code, 11.
-    int Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
-             const core::SharedValue<RecorderSettings>& settings,
-             const gps::PortReaderServices& services);
+    int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
+                         const core::SharedValue<RecorderSettings>& settings,
+                         const gps::PortReaderServices& services);
 
   private:
     void Pace(int& delayMs);

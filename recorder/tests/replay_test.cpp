@@ -73,8 +73,8 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         replay_.MarkRunning();
-        EXPECT_EQ(replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_,
-                               services_),
+        EXPECT_EQ(replay_.ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(),
+                                           settings_, services_),
                   11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
@@ -102,7 +102,8 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     replay_.MarkRunning();
-    replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_, services_);
+    replay_.ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_,
+                             services_);
     const std::pair<texts::DisplayText*, std::wstring> shown[] = {
         {&fix::testing::Texts().TrackText, L"  --   "},
         {&fix::testing::Texts().GroundSpeedText, L"  --     "},
