@@ -63,12 +63,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     settings.variationInUse = publisher_.Board().Variation();
     auto [requests, committed] = mailbox_.TakeWork(settings.windMethod);
     if (requests != 0)
-        UpdateWaypointQueueTexts(
-            texts_, static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()), tasks_, route_,
-            glide_,
-            {settings.navigation, settings.display, settings.glide, settings.earth, settings.units,
-             settings.sounds, settings.variationInUse},
-            pass_);
+        UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
+                                 TakeFixView(publisher_.Board()), tasks_, route_, glide_,
+                                 QueueTextSettingsOf(settings), pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);

@@ -239,7 +239,32 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
     nav::WriteLegText(texts, tasks.targetPoint.load(), settings.units);
 }
 
+// The new position `here`: the vario bar, the track and the live trail, the
+// ground clearance, the own team code and the position lines; the map is
+// to show the fix.
+void ShowPosition(texts::DisplayTexts& texts, PassState& pass, const gps::NavSnapshot& published,
+                  const core::WaypointRecord& here, const FixPassSettings& settings,
+                  ViewNotice& notice) {
+    UpdateVarioBar(pass, published);
+    const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
+    AppendToTrack(pass.track, here, colourIndex, settings.trackCache);
+    WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt, settings.units.alt,
+                         settings.sounds.gw);
+    notice.mapFix = true;
+    pass.trail.Add({here.x, here.y, here.z, colourIndex});
+    // The position page's profile takes the course in radians.
+    if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
+    if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
+        texts.OwnTeamCodeText.Set(std::move(*code));
+    WritePositionLines(texts, here, settings.position);
+}
+
 }  // namespace
+
+QueueTextSettings QueueTextSettingsOf(const FixPassSettings& settings) {
+    return {settings.navigation, settings.display, settings.glide,         settings.earth,
+            settings.units,      settings.sounds,  settings.variationInUse};
+}
 
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
@@ -260,20 +285,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         FollowedPosition followed = FollowPublishedPosition(pass, published, tasks.destination);
         if (!followed.counts) return 0;
         view.position = std::move(followed.position);
-        const core::WaypointRecord& here = view.position;
-        UpdateVarioBar(pass, published);
-        const int colourIndex =
-            services::TrackColourIndex(published.averageVario, published.vario);
-        AppendToTrack(pass.track, here, colourIndex, settings.trackCache);
-        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
-                             settings.units.alt, settings.sounds.gw);
-        notice.mapFix = true;
-        pass.trail.Add({here.x, here.y, here.z, colourIndex});
-        // The position page's profile takes the course in radians.
-        if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
-        if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
-            texts.OwnTeamCodeText.Set(std::move(*code));
-        WritePositionLines(texts, here, settings.position);
+        ShowPosition(texts, pass, published, view.position, settings, notice);
         result |= position_bit::kPosition;
     }
     bool recompute = false;
@@ -291,11 +303,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         ShowOlcResult(texts, olc, settings.units.dist);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
-        UpdateWaypointQueueTexts(
-            texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks, route, glideState,
-            {settings.navigation, settings.display, settings.glide, settings.earth, settings.units,
-             settings.sounds, settings.variationInUse},
-            pass);
+        UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
+                                 route, glideState, QueueTextSettingsOf(settings), pass);
     }
     notice.repaintPage = (position || speed) && links->RedrawWanted(result);
     TellViews(notice, replaying, pass, *links);

@@ -58,6 +58,9 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
                                   DetectedRouteMemory& route, glide::GlideState& glideState,
                                   nav::OlcState& olc, PassState& pass);
 
+// What the waypoint-queue step reads of the pass's settings.
+QueueTextSettings QueueTextSettingsOf(const FixPassSettings& settings);
+
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts(PassState& pass);
 

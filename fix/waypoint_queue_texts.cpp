@@ -456,123 +456,196 @@ double FoldDegrees(double degrees) {
     return std::remainder(degrees, 360.0);
 }
 
+// The pass's target. None ends the step: the first leg is forgotten and
+// the glider is in no turnpoint's zone. Entering the zone of a point passed
+// plays the arrival sound; a changed route recomputes the final glide
+// (`flags`) and the speed-to-fly text.
+std::optional<Target> PassTarget(texts::DisplayTexts& texts, int& flags, const FixView& view,
+                                 nav::TaskState& tasks, DetectedRouteMemory& route,
+                                 glide::GlideState& glideState,
+                                 const QueueTextSettings& queueSettings, PassState& pass,
+                                 DisplayLinks& links) {
+    RouteSteps steps;
+    std::optional<Target> target = TakeTarget(tasks, view.position, route, steps);
+    if (!target) {
+        glideState.paths.queueRouteFirstLegKm = -1.0F;
+        pass.inTurnpointZone = false;
+        return std::nullopt;
+    }
+    pass.inTurnpointZone = target->inTurnpointZone;
+    if (steps.enteredPassedZone) links.PlaySound(queueSettings.sounds.at);
+    if (steps.changed) {
+        flags |= kQueueRecomputeFinalGlide;
+        glide::SpeedToFlyText(texts, glideState, glideState.macCready.load(), view.Nav(),
+                              queueSettings.navigation.windCorrection != 0, queueSettings.units);
+    }
+    return target;
+}
+
+void ShowDestinationDistance(texts::DisplayTexts& texts, float distanceKm,
+                             const core::UnitSettings& units) {
+    const texts::DisplayUnit unit = texts::DistanceUnit(units.dist);
+    texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distanceKm * unit.factor},
+                                         std::wstring(unit.name).c_str());
+}
+
+// The zone state of a task point, or the proximity of a waypoint, whose
+// test may change `distance`.
+int TargetState(const Target& target, DetectedRouteMemory& route, const core::WaypointRecord& fix,
+                const QueueTextSettings& queueSettings, float& distance) {
+    if (target.taskPoint) return target.zoneState;
+    return nav::UpdateProximityState(route.proximity, queueSettings.earth, fix, target.record,
+                                     distance, queueSettings.glide.autodetectRadius,
+                                     queueSettings.navigation.autoZoomWaypoint != 0);
+}
+
+// The route's end altitude; -1 when it is not known.
+float TargetAltitude(const Target& target) {
+    const core::WaypointRecord& routeEnd = target.Final();
+    return routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;
+}
+
+// Samples the terrain under the route into `terrain`, runs the final glide
+// and works out the arrival; the terrain profile goes to the position page.
+Arrival GlideOverRoute(const FixView& view, const Target& target, const Route& way,
+                       const glide::GlideContext& context, int flags, glide::GlideState& glideState,
+                       const QueueTextSettings& queueSettings, const PassState& pass,
+                       const DisplayLinks& links, Terrain& terrain) {
+    const glide::GlideSettings& settings = queueSettings.glide;
+    const bool useDem = settings.useDemInfo != 0;
+    const bool useWind = queueSettings.navigation.windCorrection != 0;
+    const gps::NavSnapshot& published = view.Nav();
+    const bool sample = published.gpsAltitudeValid != 0 && (useDem || context.driftValid);
+    SampleRoute(view.position, target, way, sample, useDem, pass.terrain, glideState.paths,
+                terrain);
+    const float targetAltitude = TargetAltitude(target);
+    RunFinalGlide(published, context, flags, way, targetAltitude, settings.groundClearAltitude,
+                  glideState, terrain);
+    const Arrival arrival =
+        ArrivalAltitude(published, context, way, targetAltitude, settings.groundClearAltitude,
+                        glideState, terrain, useWind);
+    HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), links,
+                      context.driftValid, useWind, glideState.paths, glideState.finalGlide);
+    return arrival;
+}
+
+// The glide mode of the texts: the terrain mode needs the terrain in use,
+// or the altitude mode becomes the pilot's choice, and the route's terrain
+// sampled, or this pass shows the altitude mode.
+int QueueGlideMode(glide::GlideState& glideState, bool useDem, bool terrainUsable) {
+    int mode = glideState.displayMode.load();
+    if (mode == texts::kGlideModeTerrain && !useDem) {
+        glideState.displayMode = texts::kGlideModeAltitude;
+        mode = texts::kGlideModeAltitude;
+    }
+    if (mode == texts::kGlideModeTerrain && !terrainUsable) mode = texts::kGlideModeAltitude;
+    return mode;
+}
+
+// The final glide's values for the wind slot in use, and the units.
+void AddFinalGlideAndUnits(texts::QueueTextInput& in, const glide::FinalGlideResults& finalGlide,
+                           std::size_t k, const core::UnitSettings& units) {
+    in.finalGlideMc = finalGlide.macCready[k];
+    in.finalGlideSpeed = finalGlide.speed[k];
+    in.finalGlideSpeed2 = finalGlide.secondLegSpeed[k];
+    in.finalGlideArrival = finalGlide.arrival[k];
+    in.distanceUnit = units.dist;
+    in.altitudeUnit = units.alt;
+    in.speedUnit = units.speed;
+    in.climbUnit = units.vario;
+}
+
+// In the terrain mode: the conflict and the lowest clearance found.
+void AddTerrain(texts::QueueTextInput& in, const Terrain& terrain, const Arrival& arrival) {
+    if (in.mode != texts::kGlideModeTerrain) return;
+    const glide::RouteTerrainInfo::Slot& found = terrain.info.slots[0];
+    in.clearanceKnown = arrival.clearanceKnown;
+    in.conflictDistanceKm = found.conflictDistance;
+    in.lowestAltitude = in.gpsAltitude + found.minimumClearance - arrival.need;
+    in.lowestDistanceKm = found.lowestDistance;
+}
+
+// What the bearing, required-glide and destination-line texts are made of.
+struct QueueTextParts {
+    int mode = texts::kGlideModeAltitude;
+    const Target& target;
+    const Route& way;
+    float distanceKm = 0.0F;
+    const Arrival& arrival;
+    const Terrain& terrain;
+    const glide::GlideContext& context;
+    const gps::NavSnapshot& published;
+};
+
+texts::QueueTextInput QueueTextInputOf(const QueueTextParts& parts,
+                                       const texts::DisplayTexts& texts,
+                                       const glide::GlideState& glideState,
+                                       const QueueTextSettings& queueSettings) {
+    const bool useWind = queueSettings.navigation.windCorrection != 0;
+    const glide::DisplayTextSettings& display = queueSettings.display;
+    texts::QueueTextInput in;
+    in.mode = parts.mode;
+    in.reachable = parts.arrival.reachable;
+    in.need = parts.arrival.need;
+    in.targetAltitudeKnown = parts.target.Final().altitudeKnown;
+    in.autoDetect = parts.target.autoDetect;
+    in.distanceKm = parts.distanceKm;
+    in.magneticBearing = parts.way.course0.MagneticDeg(queueSettings.variation);
+    in.relative = useWind && parts.context.wind.valid;
+    in.relativeBearing = FoldDegrees(parts.way.course0.trueCourseDeg - parts.published.trackDeg);
+    in.turnLeft = static_cast<wchar_t>(display.goLeft);
+    in.turnRight = static_cast<wchar_t>(display.goRight);
+    in.gpsAltitude = parts.published.gpsAltitude;
+    in.showDifference = queueSettings.glide.showAltitudeDifference != 0;
+    in.energyHeight = glideState.energyHeight.load();
+    AddFinalGlideAndUnits(in, glideState.finalGlide.Current(), useWind ? 1 : 0,
+                          queueSettings.units);
+    AddTerrain(in, parts.terrain, parts.arrival);
+    in.glidePrefix = texts.GlidePrefixText.Get();
+    return in;
+}
+
+void SetQueueTexts(texts::DisplayTexts& texts, const texts::QueueTextInput& in) {
+    const texts::QueueTexts queueTexts = texts::FormatQueueTexts(in);
+    texts.BearingText.Set(queueTexts.bearing);
+    texts.RequiredGlideText.Set(queueTexts.requiredGlide);
+    texts.DestinationLineText.Set(queueTexts.destinationLine);
+}
+
 }  // namespace
 
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
                               glide::GlideState& glideState, const QueueTextSettings& queueSettings,
                               PassState& pass) {
-    glide::GlidePathBoard& paths = glideState.paths;
-    glide::FinalGlideBoard& finalGlideBoard = glideState.finalGlide;
-    const core::WaypointRecord& fix = view.position;
-    RouteSteps steps;
-    const std::optional<Target> target = TakeTarget(tasks, fix, route, steps);
-    if (!target) {
-        paths.queueRouteFirstLegKm = -1.0F;
-        pass.inTurnpointZone = false;
-        return;
-    }
-    pass.inTurnpointZone = target->inTurnpointZone;
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
-    if (steps.enteredPassedZone) links->PlaySound(queueSettings.sounds.at);
-    if (steps.changed) {
-        flags |= kQueueRecomputeFinalGlide;
-        glide::SpeedToFlyText(texts, glideState, glideState.macCready.load(), view.Nav(),
-                              queueSettings.navigation.windCorrection != 0, queueSettings.units);
-    }
-    // One copy of each settings struct for the whole pass.
-    const glide::GlideSettings& settings = queueSettings.glide;
-    const glide::DisplayTextSettings& display = queueSettings.display;
-    const core::NavigationSettings& navigation = queueSettings.navigation;
-    const bool useDem = settings.useDemInfo != 0;
-    const bool useWind = navigation.windCorrection != 0;
-
+    const std::optional<Target> target =
+        PassTarget(texts, flags, view, tasks, route, glideState, queueSettings, pass, *links);
+    if (!target) return;
+    const core::WaypointRecord& fix = view.position;
     const Route way = RouteTo(queueSettings.earth, fix, *target);
-    const core::CourseResult& course = way.course0;
     float distance = way.Total();
-    paths.queueRouteFirstLegKm = way.distance0;
-    {
-        const texts::DisplayUnit unit = texts::DistanceUnit(queueSettings.units.dist);
-        texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
-                                             std::wstring(unit.name).c_str());
-    }
-    int state = target->zoneState;
-    if (!target->taskPoint)
-        state = nav::UpdateProximityState(route.proximity, queueSettings.earth, fix, target->record,
-                                          distance, settings.autodetectRadius,
-                                          navigation.autoZoomWaypoint != 0);
+    glideState.paths.queueRouteFirstLegKm = way.distance0;
+    ShowDestinationDistance(texts, distance, queueSettings.units);
+    const int state = TargetState(*target, route, fix, queueSettings, distance);
 
-    const gps::NavSnapshot& published = view.Nav();
-    const glide::GlideContext context = glide::CurrentGlideContext(glideState, settings, published);
-    const bool haveFix = published.gpsAltitudeValid != 0;
+    const glide::GlideSettings& settings = queueSettings.glide;
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(glideState, settings, view.Nav());
     Terrain terrain;
-    const bool sample = haveFix && (useDem || context.driftValid);
-    SampleRoute(fix, *target, way, sample, useDem, pass.terrain, paths, terrain);
-
-    const core::WaypointRecord& routeEnd = target->Final();
-    const float targetAltitude = routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;
-    RunFinalGlide(published, context, flags, way, targetAltitude, settings.groundClearAltitude,
-                  glideState, terrain);
-    const Arrival arrival =
-        ArrivalAltitude(published, context, way, targetAltitude, settings.groundClearAltitude,
-                        glideState, terrain, useWind);
-
-    HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
-                      context.driftValid, useWind, paths, finalGlideBoard);
+    const Arrival arrival = GlideOverRoute(view, *target, way, context, flags, glideState,
+                                           queueSettings, pass, *links, terrain);
     const bool arrivalTestOn = tasks.destination.arrivalTestOn.load();
     if ((target->autoDetect || arrivalTestOn) &&
         !FollowArrival(texts, state, *target, *links, tasks.destination, queueSettings.sounds))
         return;
-    SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0,
-              arrivalTestOn, *links);
+    SteerZoom(*target, state, settings.autodetectRadius,
+              queueSettings.navigation.autoZoomWaypoint != 0, arrivalTestOn, *links);
 
-    int mode = glideState.displayMode.load();
-    if (mode == texts::kGlideModeTerrain && !useDem) {
-        glideState.displayMode = texts::kGlideModeAltitude;
-        mode = texts::kGlideModeAltitude;
-    }
-    if (mode == texts::kGlideModeTerrain && !terrain.usable) mode = texts::kGlideModeAltitude;
-
-    const int slot = useWind ? 1 : 0;
-    const auto k = static_cast<std::size_t>(slot);
-    const glide::FinalGlideResults finalGlide = finalGlideBoard.Current();
-    texts::QueueTextInput in;
-    in.mode = mode;
-    in.reachable = arrival.reachable;
-    in.need = arrival.need;
-    in.targetAltitudeKnown = routeEnd.altitudeKnown;
-    in.autoDetect = target->autoDetect;
-    in.distanceKm = distance;
-    in.magneticBearing = course.MagneticDeg(queueSettings.variation);
-    in.relative = useWind && context.wind.valid;
-    in.relativeBearing = FoldDegrees(course.trueCourseDeg - published.trackDeg);
-    in.turnLeft = static_cast<wchar_t>(display.goLeft);
-    in.turnRight = static_cast<wchar_t>(display.goRight);
-    in.gpsAltitude = published.gpsAltitude;
-    in.showDifference = settings.showAltitudeDifference != 0;
-    in.energyHeight = glideState.energyHeight.load();
-    in.finalGlideMc = finalGlide.macCready[k];
-    in.finalGlideSpeed = finalGlide.speed[k];
-    in.finalGlideSpeed2 = finalGlide.secondLegSpeed[k];
-    in.finalGlideArrival = finalGlide.arrival[k];
-    if (mode == texts::kGlideModeTerrain) {
-        const glide::RouteTerrainInfo::Slot& found = terrain.info.slots[0];
-        in.clearanceKnown = arrival.clearanceKnown;
-        in.conflictDistanceKm = found.conflictDistance;
-        in.lowestAltitude = in.gpsAltitude + found.minimumClearance - arrival.need;
-        in.lowestDistanceKm = found.lowestDistance;
-    }
-    in.glidePrefix = texts.GlidePrefixText.Get();
-    const core::UnitSettings& units = queueSettings.units;
-    in.distanceUnit = units.dist;
-    in.altitudeUnit = units.alt;
-    in.speedUnit = units.speed;
-    in.climbUnit = units.vario;
-    const texts::QueueTexts queueTexts = texts::FormatQueueTexts(in);
-    texts.BearingText.Set(queueTexts.bearing);
-    texts.RequiredGlideText.Set(queueTexts.requiredGlide);
-    texts.DestinationLineText.Set(queueTexts.destinationLine);
-
+    const int mode = QueueGlideMode(glideState, settings.useDemInfo != 0, terrain.usable);
+    SetQueueTexts(texts, QueueTextInputOf(
+                             {mode, *target, way, distance, arrival, terrain, context, view.Nav()},
+                             texts, glideState, queueSettings));
     if ((flags & kQueueInvalidatePage) != 0 && !links->ProfileModeOn())
         links->InvalidatePositionPage();
 }

@@ -205,34 +205,35 @@ std::optional<FlightRecord> CFlightType::ParseTextLine(std::string_view line, do
     hasAltitude = fields >= 4;
     if (hasAltitude) altitude = height;
     *time = t;
-    if (kind == "POS" || pum) {
-        const std::string tail = AfterComma(data, 5);
-        float values[5] = {};
-        const int tailFields = std::sscanf(tail.c_str(), "%f%*c%f%*c%f%*c%f%*c%f", &values[0],
-                                           &values[1], &values[2], &values[3], &values[4]);
-        if (tailFields >= 3) {
-            speed = values[0];
-            trueTrack = values[1];
-            magneticTrack = values[2];
-            record.hasSpeed = true;
-        }
-        if (tailFields >= 4) {
-            compass = values[3];
-            record.hasCompass = true;
-        }
-        if (tailFields >= 5) {
+    if (kind == "POS" || pum) ReadTextLineTail(AfterComma(data, 5), record);
+    return record;
+}
+
+void CFlightType::ReadTextLineTail(const std::string& tail, FlightRecord& record) {
+    float values[5] = {};
+    const int tailFields = std::sscanf(tail.c_str(), "%f%*c%f%*c%f%*c%f%*c%f", &values[0],
+                                       &values[1], &values[2], &values[3], &values[4]);
+    if (tailFields >= 3) {
+        speed = values[0];
+        trueTrack = values[1];
+        magneticTrack = values[2];
+        record.hasSpeed = true;
+    }
+    if (tailFields >= 4) {
+        compass = values[3];
+        record.hasCompass = true;
+    }
+    if (tailFields >= 5) {
+        trueAirspeed = values[4];
+        record.hasAirspeed = true;
+    } else if (tailFields == 3) {
+        // An empty compass column with an airspeed behind it.
+        const std::string airspeed = AfterComma(tail, 4);
+        if (!airspeed.empty() && std::sscanf(airspeed.c_str(), "%f", &values[4]) == 1) {
             trueAirspeed = values[4];
             record.hasAirspeed = true;
-        } else if (tailFields == 3) {
-            // An empty compass column with an airspeed behind it.
-            const std::string airspeed = AfterComma(tail, 4);
-            if (!airspeed.empty() && std::sscanf(airspeed.c_str(), "%f", &values[4]) == 1) {
-                trueAirspeed = values[4];
-                record.hasAirspeed = true;
-            }
         }
     }
-    return record;
 }
 
 std::optional<FlightRecord> CFlightType::ParsePlainLine(std::string_view line, double* time) {

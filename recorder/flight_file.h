@@ -89,6 +89,9 @@ class CFlightType {
     std::optional<FlightRecord> ParseLine(std::string_view line, double* time);
     std::optional<FlightRecord> ParseIgcLine(std::string_view line, double* time);
     std::optional<FlightRecord> ParseTextLine(std::string_view line, double* time);
+    // A position line's columns after the position: speed, tracks, compass
+    // and airspeed, into the file's values and `record`'s flags.
+    void ReadTextLineTail(const std::string& tail, FlightRecord& record);
     std::optional<FlightRecord> ParsePlainLine(std::string_view line, double* time);
     bool Accept(double time);
 

@@ -193,6 +193,36 @@ void AskAboutExistingContent(const services::StringTable& strings, int fd, const
     if (answer == platform::kIdYes) (void)::ftruncate(fd, 0);
 }
 
+// The pilot cancelled the save dialog: an open log is closed when the
+// pilot says so.
+void OfferToCloseOpenLog(services::FlightLog& flightLog, const LogBox& box) {
+    if (!flightLog.IsOpen()) return;
+    const int answer =
+        box({flightLog.Strings().Text(kIdsCloseOpenLog), L"KOR_VAN Win32",
+             platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost});
+    if (answer == platform::kIdYes) CloseFlightLog(flightLog, box);
+}
+
+// Under LogFileLock: the format the dialog's filter chose, the file
+// attached to the log and its header (IGC or text).
+void AttachWithHeader(services::FlightLog& flightLog, platform::SettingsStore& store,
+                      platform::UniqueFd fd, int filterIndex, int declarationMode,
+                      const EngineNoiseDeclaration& engineNoise,
+                      const core::PositionSettings& position) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
+    const core::LogSettings log = TakeFormatFromFilter(flightLog.Settings(), store, filterIndex);
+    flightLog.ClearSerialErrorCounts();
+    flightLog.SetDateHeaderOffset(-1);
+    flightLog.Attach(std::move(fd));
+    if (log.Igc()) {
+        WriteIgcHeader(flightLog, store, declarationMode, engineNoise);
+        // The first logged fix is preceded by the satellites in use.
+        flightLog.RequestSatelliteRecord();
+    } else {
+        WriteTextLogHeader(flightLog, position);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path LogFolder(const platform::SettingsStore& store,
@@ -251,11 +281,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore&
     const std::optional<LogSaveAnswer> answer = hooks.AskForFile(
         {L"GPS Data log", LogFolder(store, documentsFolder), offered, extension, format + 1});
     if (!answer) {
-        if (flightLog.IsOpen() && box({flightLog.Strings().Text(kIdsCloseOpenLog), L"KOR_VAN Win32",
-                                       platform::mb::kYesNo | platform::mb::kIconQuestion |
-                                           platform::mb::kTopmost}) == platform::kIdYes) {
-            CloseFlightLog(flightLog, box);
-        }
+        OfferToCloseOpenLog(flightLog, box);
         return LogStart::kCancelled;
     }
     CloseFlightLog(flightLog, box);
@@ -275,21 +301,8 @@ LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore&
         box(*warning);
     AskAboutExistingContent(flightLog.Strings(), fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
-    {
-        const platform::CriticalSectionLock lock(flightLog.FileLock());
-        const core::LogSettings log =
-            TakeFormatFromFilter(flightLog.Settings(), store, answer->filterIndex);
-        flightLog.ClearSerialErrorCounts();
-        flightLog.SetDateHeaderOffset(-1);
-        flightLog.Attach(std::move(fd));
-        if (log.Igc()) {
-            WriteIgcHeader(flightLog, store, declarationMode, engineNoise);
-            // The first logged fix is preceded by the satellites in use.
-            flightLog.RequestSatelliteRecord();
-        } else {
-            WriteTextLogHeader(flightLog, position);
-        }
-    }
+    AttachWithHeader(flightLog, store, std::move(fd), answer->filterIndex, declarationMode,
+                     engineNoise, position);
     if (declarationMode == 0) {
         flightLog.Settings().Update([](core::LogSettings& s) {
             if (s.interval == 0) s.interval = 2;

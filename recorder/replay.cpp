@@ -54,6 +54,37 @@ void SetPosition(gps::GpsFixRecord& fix, const FlightRecord& record) {
     fix.lonLetter = record.lonWest >= 0.0 ? 'W' : 'E';
 }
 
+// The record's time of day and its fix time (hours, days counted in), and
+// its altitude above the geoid.
+void SetTimeAndAltitude(gps::GpsFixRecord& fix, const CFlightType& file, double time,
+                        float geoidFeet) {
+    const double seconds = file.lastTime * 3600.0;
+    fix.hours = static_cast<std::int32_t>(seconds / 3600.0);
+    fix.minutes = static_cast<std::int32_t>(std::fmod(seconds, 3600.0) / 60.0);
+    fix.seconds = static_cast<float>(std::fmod(seconds, 60.0));
+    // The commit stamps the fix time only for a receiver's sentences: the
+    // replay gives its own, so that the clock, the climbs and the circling
+    // follow the replayed flight.
+    fix.fixTime = static_cast<float>(time);
+    fix.valueMask |= gps::value_bit::kFixTime;
+    fix.gpsAltitude = static_cast<float>(file.altitude - geoidFeet);
+    fix.gpsAltitudeValid = file.hasAltitude ? 1 : 0;
+    fix.valueMask |= gps::value_bit::kPosition | gps::value_bit::kGpsAltitude;
+}
+
+// The compass heading and the airspeed, when the record has them.
+void SetInstruments(gps::GpsFixRecord& fix, const FlightRecord& record, const CFlightType& file) {
+    if (record.hasCompass) {
+        fix.magneticHeading = static_cast<float>(Normalised(file.compass));
+        fix.valueMask |= gps::value_bit::kHeading;
+    }
+    if (record.hasAirspeed) {
+        fix.trueAirspeed = file.trueAirspeed;
+        fix.sourceMask |= gps::source_bit::kAirspeed;
+        fix.valueMask |= gps::value_bit::kTrueAirspeed;
+    }
+}
+
 }  // namespace
 
 void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
@@ -98,29 +129,8 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
     previousX_ = x;
     previousY_ = y;
     previousTime_ = time;
-
-    const double seconds = file.lastTime * 3600.0;
-    fix.hours = static_cast<std::int32_t>(seconds / 3600.0);
-    fix.minutes = static_cast<std::int32_t>(std::fmod(seconds, 3600.0) / 60.0);
-    fix.seconds = static_cast<float>(std::fmod(seconds, 60.0));
-    // The commit stamps the fix time only for a receiver's sentences: the
-    // replay gives its own, so that the clock, the climbs and the circling
-    // follow the replayed flight.
-    fix.fixTime = static_cast<float>(time);
-    fix.valueMask |= gps::value_bit::kFixTime;
-    fix.gpsAltitude = static_cast<float>(file.altitude - geoidFeet);
-    fix.gpsAltitudeValid = file.hasAltitude ? 1 : 0;
-    fix.valueMask |= gps::value_bit::kPosition | gps::value_bit::kGpsAltitude;
-
-    if (record.hasCompass) {
-        fix.magneticHeading = static_cast<float>(Normalised(file.compass));
-        fix.valueMask |= gps::value_bit::kHeading;
-    }
-    if (record.hasAirspeed) {
-        fix.trueAirspeed = file.trueAirspeed;
-        fix.sourceMask |= gps::source_bit::kAirspeed;
-        fix.valueMask |= gps::value_bit::kTrueAirspeed;
-    }
+    SetTimeAndAltitude(fix, file, time, geoidFeet);
+    SetInstruments(fix, record, file);
 }
 
 void ShowReplayPlaceholders(texts::DisplayTexts& texts, const core::UnitSettings& units) {
