@@ -1,5 +1,6 @@
 #include "fix/fix_processing_thread.h"
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
                       texts::DisplayTexts& texts, nav::TaskState& tasks, glide::GlideState& glide,
                       const FixThreadSettings& settings, nav::OlcState& olc, PassState& pass) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
+    pass.role.Take();
     FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc, pass);
     while (!stop.stop_requested()) {
         // A held position notice is given when its interval has passed.
@@ -35,6 +37,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
             GiveViewNotice(*due, *pass.links.Current());
     }
     FlushProcessTimeStatistics(pass);
+    pass.role.Give();
 }
 
 }  // namespace
@@ -59,6 +62,7 @@ FixPassSettings FixThreadSettings::Take() const {
             .units = units};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
+    assert(pass_.role.Held());
     FixPassSettings settings = settings_.Take();
     settings.variationInUse = publisher_.Board().Variation();
     auto [requests, committed] = mailbox_.TakeWork(settings.windMethod);

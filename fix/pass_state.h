@@ -19,6 +19,7 @@
 #include "fix/process_time.h"
 #include "fix/trail_mailbox.h"
 #include "fix/view_notice_pacer.h"
+#include "platform/thread_role.h"
 #include "services/track_cache.h"
 
 namespace fix {
@@ -38,6 +39,10 @@ struct PassMemory {
 };
 
 struct PassState {
+    // Held by the fix-processing thread while it runs: the position and
+    // waypoint-queue steps and the process times are its own.
+    platform::ThreadRole role;
+
     // The pass samples the terrain of the model in `terrainSlot` and writes
     // its process times to `store`; both outlive it. Without an installed
     // link the pass plays its sounds through sounds (null: it stays silent).

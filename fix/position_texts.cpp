@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -271,6 +272,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
                                   const FixPassSettings& settings, nav::TaskState& tasks,
                                   DetectedRouteMemory& route, glide::GlideState& glideState,
                                   nav::OlcState& olc, PassState& pass) {
+    assert(pass.role.Held());
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -322,6 +324,7 @@ void ResetPositionTexts(PassState& pass) {
 }
 
 void FlushProcessTimeStatistics(PassState& pass) {
+    assert(pass.role.Held());
     pass.processTime.Flush();
 }
 

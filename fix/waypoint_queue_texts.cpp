@@ -1,6 +1,7 @@
 #include "fix/waypoint_queue_texts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -618,6 +619,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
                               nav::TaskState& tasks, DetectedRouteMemory& route,
                               glide::GlideState& glideState, const QueueTextSettings& queueSettings,
                               PassState& pass) {
+    assert(pass.role.Held());
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     const std::optional<Target> target =
         PassTarget(texts, flags, view, tasks, route, glideState, queueSettings, pass, *links);

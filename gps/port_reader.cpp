@@ -1,5 +1,6 @@
 #include "gps/port_reader.h"
 
+#include <cassert>
 #include <cerrno>
 #include <optional>
 #include <thread>
@@ -94,6 +95,7 @@ auto PortReader::OnPort(Call&& call) {
 }
 
 void PortReader::CommThreadProc(std::stop_token stop) {
+    role_.Take();
     // A reader asleep waiting for events is woken for the stop.
     const std::stop_callback wakeForStop(stop, [this] { wake_->Signal(); });
     // Without the right to raise it, it runs as it is, and nobody is told.
@@ -118,6 +120,7 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         if (work->lines) modemLines_.Look(ReadModemLines(), MillisecondsInMinute(), services_);
         if (work->data) ReadData(settings);
     }
+    role_.Give();
 }
 
 void PortReader::SetUpReadTimeouts() {
@@ -163,6 +166,7 @@ bool PortReader::Pause() {
 }
 
 void PortReader::MarkLost(const std::shared_ptr<platform::SerialDevice>& device) {
+    assert(role_.Held());
     // The dead device is let go; the stand-in keeps the port's place.
     if (std::shared_ptr<platform::SerialDevice> standIn = port_.MarkLost(device)) device_ = standIn;
     lost_ = true;
@@ -170,6 +174,7 @@ void PortReader::MarkLost(const std::shared_ptr<platform::SerialDevice>& device)
 }
 
 void PortReader::RetryLostPort() {
+    assert(role_.Held());
     const auto now = std::chrono::steady_clock::now();
     if (now < nextReopen_) {
         // Asleep until the next try; a stop or a close wakes it sooner.
@@ -193,6 +198,7 @@ void PortReader::RetryLostPort() {
 }
 
 std::optional<PortReader::PortWork> PortReader::WaitForWork(const std::stop_token& stop) {
+    assert(role_.Held());
     // Without a wake event nobody could end an event wait: it polls then.
     if (port_.Events().Polling() || !wake_->Valid()) return PollForWork(stop);
     return WaitForEvents(stop);
@@ -238,12 +244,14 @@ std::optional<PortReader::PortWork> PortReader::WaitForEvents(const std::stop_to
 }
 
 void PortReader::StepBaudRate() {
+    assert(role_.Held());
     const std::uint32_t rate = port_.AutoBaud().AdvanceRate();
     if (port_.SetGpsPortBaud(rate)) services_.StoreBaudRate(rate);
     port_.AutoBaud().Arm();
 }
 
 bool PortReader::HandleErrors(std::uint32_t errors, const GpsInputSettings& settings) {
+    assert(role_.Held());
     const int errorClass = errors_.Record(errors, settings.port.autoBaud != 0, services_);
     if (errorClass < kFirstPurgedErrorClass) return false;
     OnPort([](platform::SerialDevice& port) {
@@ -259,6 +267,7 @@ std::optional<unsigned> PortReader::ReadModemLines() {
 }
 
 void PortReader::ReadData(const GpsInputSettings& settings) {
+    assert(role_.Held());
     std::size_t count = 0;
     bool tellDialog = false;
     {

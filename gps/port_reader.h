@@ -44,6 +44,7 @@
 #include "gps/port_services.h"
 #include "gps/settings_values.h"
 #include "platform/serial_device.h"
+#include "platform/thread_role.h"
 
 namespace gps {
 
@@ -143,6 +144,9 @@ class PortReader {
     std::array<std::uint8_t, kReaderChunk> chunk_{};
     bool lost_ = false;
     std::chrono::steady_clock::time_point nextReopen_;
+    // The reader's thread holds it while it runs: the members above from
+    // lines_ on are its own.
+    platform::ThreadRole role_;
 };
 
 }  // namespace gps

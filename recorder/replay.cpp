@@ -1,6 +1,7 @@
 #include "recorder/replay.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "platform/thread_priority.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "platform/worker_thread.h"
 #include "recorder/settings_values.h"
@@ -195,6 +197,7 @@ void Replay::RunEndSteps() const {
 // it: that pause sets the pace, so that the playback then holds, and on
 // play starts again slow and speeds up.
 void Replay::Pace(int& delayMs) {
+    assert(role_.Held());
     const ReplayMapHooks hooks = MapHooks();
     const auto paused = [&hooks] { return hooks.paused && hooks.paused(); };
     if (pacing_.load() <= 0) {
@@ -213,6 +216,7 @@ int Replay::ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
                              texts::DisplayTexts& texts,
                              const core::SharedValue<RecorderSettings>& settings,
                              const gps::PortReaderServices& services) {
+    role_.Take();
     ShowReplayPlaceholders(texts, pipeline.Units());
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -232,6 +236,7 @@ int Replay::ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
         Pace(delayMs);
     }
     file.CloseFile();
+    role_.Give();
     ended_ = started_.load();
     if (!closing_.exchange(false)) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_USER_REPLAYDONE, 0, 0);
@@ -242,6 +247,7 @@ int Replay::ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
 bool Replay::Start(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
                    texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings,
                    const gps::PortReaderServices& services) {
+    assert(platform::OnUiThread());
     if (thread_.Running()) return false;
     thread_.JoinFor(0);
     running_ = true;
@@ -269,6 +275,7 @@ bool Replay::Stop() {
 }
 
 bool Replay::Join() {
+    assert(platform::OnUiThread());
     return thread_.JoinFor(platform::WorkerThread::kDefaultStopLimitMs);
 }
 

@@ -21,6 +21,7 @@
 #include "core/shared_value.h"
 #include "fix/fix_pipeline.h"
 #include "gps/port_services.h"
+#include "platform/thread_role.h"
 #include "platform/worker_thread.h"
 #include "recorder/flight_file.h"
 #include "recorder/settings_values.h"
@@ -150,6 +151,8 @@ class Replay {
     std::atomic<bool> running_{false};
     std::atomic<bool> closing_{false};
     std::atomic<int> pacing_{-1};
+    // Held by the replay thread (ReplayThreadProc) while it plays.
+    platform::ThreadRole role_;
     // Last, so that it is stopped before the members its body uses go.
     platform::WorkerThread thread_;
 };
