@@ -388,7 +388,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
     settings.core.log.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
-    platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar, strings));
+    platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar, r.Store(), strings));
     gps::LoadCompassSettings(r.Store(), settings.gps.compass);
     gps::LoadWindSettings(r.Store(), settings.gps.wind);
     const core::SoundFiles sounds = ResolveSoundFiles(settings.core.documentsFolder.Get());

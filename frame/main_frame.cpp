@@ -255,7 +255,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     mapView->SetFrame(this);
 
     glide::SetWindEstimatorWindow(fixes_.glide.wind, platform::kMainFrameWindow);
-    glide::LoadWindEstimatorSettings(fixes_.glide.wind);
+    glide::LoadWindEstimatorSettings(fixes_.glide.wind, platform::AppSettings());
     InsertResimplifyItem();
 }
 
@@ -540,7 +540,7 @@ void CMainFrame::StopWorkers() {
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
-    glide::SaveWindEstimatorSettings(fixes_.glide.wind);
+    glide::SaveWindEstimatorSettings(fixes_.glide.wind, platform::AppSettings());
 }
 
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {

@@ -22,13 +22,13 @@ void SetWindEstimatorWindow(WindState& wind, platform::WindowId window) {
     wind.estimator.SetNotifyWindow(window);
 }
 
-void LoadWindEstimatorSettings(WindState& wind) {
-    wind.estimator.LoadSettings(platform::AppSettings());
+void LoadWindEstimatorSettings(WindState& wind, platform::SettingsStore& store) {
+    wind.estimator.LoadSettings(store);
 }
 
-void SaveWindEstimatorSettings(WindState& wind) {
+void SaveWindEstimatorSettings(WindState& wind, platform::SettingsStore& store) {
     wind.estimator.StopFits();
-    wind.estimator.SaveSettings(platform::AppSettings());
+    wind.estimator.SaveSettings(store);
 }
 
 void FreeWindResults(WindState& wind) {

@@ -3,6 +3,7 @@
 // settings loader.
 
 #include "core/settings_values.h"
+#include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "services/string_table.h"
 #include "texts/display_texts.h"
@@ -19,12 +20,12 @@ void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& unit
 
 // The wind estimator of `wind` tells `window` of new estimates; the frame
 // sets it when it creates its panes, then has the estimator's settings
-// loaded.
+// loaded from `store`.
 void SetWindEstimatorWindow(WindState& wind, platform::WindowId window);
-void LoadWindEstimatorSettings(WindState& wind);
+void LoadWindEstimatorSettings(WindState& wind, platform::SettingsStore& store);
 // The frame's close stops and joins the running fits, then stores the
-// estimator's settings.
-void SaveWindEstimatorSettings(WindState& wind);
+// estimator's settings in `store`.
+void SaveWindEstimatorSettings(WindState& wind, platform::SettingsStore& store);
 
 // Exit: empties the wind history.
 void FreeWindResults(WindState& wind);

@@ -35,13 +35,15 @@ void ScaleSettings(PolarSettings& s) {
     polar.bestGlideSpeed = s.bestGlideSpeedBase * w;
 }
 
-int ReadPolarInt(std::string_view section, std::string_view name, int defaultValue) {
-    return platform::AppSettings().GetSignedInt(section, name, defaultValue);
+int ReadPolarInt(const platform::SettingsStore& store, std::string_view section,
+                 std::string_view name, int defaultValue) {
+    return store.GetSignedInt(section, name, defaultValue);
 }
 
 // A number stored as text ("%f"); nothing when it does not read as one.
-std::optional<float> ReadNumberText(std::string_view name, std::wstring_view defaultText) {
-    const std::wstring text = platform::AppSettings().GetString(kPolars, name, defaultText);
+std::optional<float> ReadNumberText(const platform::SettingsStore& store, std::string_view name,
+                                    std::wstring_view defaultText) {
+    const std::wstring text = store.GetString(kPolars, name, defaultText);
     const auto value = platform::ScanFloat(text);
     if (!value) return std::nullopt;
     return value->value;
@@ -49,8 +51,8 @@ std::optional<float> ReadNumberText(std::string_view name, std::wstring_view def
 
 // "WeightFactor" is the weight ratio; W is its square root. A ratio that is
 // not a positive number counts as 1.
-float ReadWeightFactor() {
-    const float ratio = ReadNumberText("WeightFactor", L"1").value_or(1.0F);
+float ReadWeightFactor(const platform::SettingsStore& store) {
+    const float ratio = ReadNumberText(store, "WeightFactor", L"1").value_or(1.0F);
     return ratio > 0.0F && std::isfinite(ratio) ? std::sqrt(ratio) : 1.0F;
 }
 
@@ -100,13 +102,14 @@ float BugsPercent(float bugsFactor) {
 }
 
 std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar,
+                                                           platform::SettingsStore& store,
                                                            const services::StringTable& strings) {
     std::vector<platform::MessageBoxRequest> boxes;
     const PolarSettings held = polar.Settings();
     const int useBallastSetting =
-        ReadPolarInt(kPolars, "UseBallastSetting", held.useBallastSetting);
-    const std::wstring fileName = platform::AppSettings().GetString(kPolars, "Filename", L"");
-    bool usePolar = ReadPolarInt(kPolars, "UsePolar", 0) != 0;
+        ReadPolarInt(store, kPolars, "UseBallastSetting", held.useBallastSetting);
+    const std::wstring fileName = store.GetString(kPolars, "Filename", L"");
+    bool usePolar = ReadPolarInt(store, kPolars, "UsePolar", 0) != 0;
     polar.Change([&](PolarSettings& s) {
         s.useBallastSetting = useBallastSetting;
         s.fileName = fileName;
@@ -120,18 +123,18 @@ std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar,
         if (usePolar) {
             boxes.push_back(PolarFitFailedBox(strings, fileName));
             usePolar = false;
-            platform::AppSettings().WriteInt(kPolars, "UsePolar", 0);
+            store.WriteInt(kPolars, "UsePolar", 0);
         }
     }
 
     const int ballastPercent = ReadPolarInt(
-        kPolars, "BallastRatio", static_cast<int>(std::lround(held.ballastRatio * 100.0F)));
-    const float weightFactor = ReadWeightFactor();
+        store, kPolars, "BallastRatio", static_cast<int>(std::lround(held.ballastRatio * 100.0F)));
+    const float weightFactor = ReadWeightFactor(store);
     // A glide ratio of 0 or below would divide every altitude by it.
-    float glideRatio = ReadNumberText("GlideRatio", L"20").value_or(20.0F);
+    float glideRatio = ReadNumberText(store, "GlideRatio", L"20").value_or(20.0F);
     if (!(glideRatio > 0.0F)) glideRatio = 20.0F;
     const int averageSeconds = ReadPolarInt(
-        kVario, "AvgTime", static_cast<int>(std::lround(held.varioAverageTime * 3600.0F)));
+        store, kVario, "AvgTime", static_cast<int>(std::lround(held.varioAverageTime * 3600.0F)));
     polar.Change([&](PolarSettings& s) {
         s.inUse.usePolar = usePolar;
         s.ballastRatio = static_cast<float>(ballastPercent) / 100.0F;

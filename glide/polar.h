@@ -21,6 +21,7 @@
 
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 namespace glide {
@@ -96,13 +97,14 @@ class PolarRecord {
 float BugsFactorFromPercent(float percent);
 float BugsPercent(float bugsFactor);
 
-// Start-up: reads "Settings\Polars" (and "Settings\Vario" "AvgTime") into
-// `polar`, fits the polar file and scales the polar. When the polar is to
-// be used but the file does not fit, "UsePolar" is switched off and stored.
+// Start-up: reads "Settings\Polars" (and "Settings\Vario" "AvgTime") of
+// `store` into `polar`, fits the polar file and scales the polar. When the
+// polar is to be used but the file does not fit, "UsePolar" is switched off
+// and stored in `store`.
 // Returns the boxes that tell the pilot (a singular system, then the fit
 // that failed, its texts from `strings`), in the order they are to be shown.
 [[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings(
-    PolarRecord& polar, const services::StringTable& strings);
+    PolarRecord& polar, platform::SettingsStore& store, const services::StringTable& strings);
 
 // "The polar file <name> could not be fitted" (exclamation, topmost).
 [[nodiscard]] platform::MessageBoxRequest PolarFitFailedBox(const services::StringTable& strings,

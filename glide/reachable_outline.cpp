@@ -315,10 +315,10 @@ CReachableOutline::CReachableOutline(
     const core::SharedValue<ReachableOutlineSettings>& settings,
     const core::SharedValue<GlideSettings>& glideSettings,
     const core::SharedValue<core::NavigationSettings>& navigationSettings, const GlideState& glide,
-    const core::ElevationModelSlot& terrain)
+    const core::ElevationModelSlot& terrain, const platform::SettingsStore& store)
     : shared_(
           std::make_shared<Shared>(settings, glideSettings, navigationSettings, glide, terrain)) {
-    shared_->shown = ReadOutlineInt(platform::AppSettings(), "ShowReachableOutline", 0) != 0;
+    shared_->shown = ReadOutlineInt(store, "ShowReachableOutline", 0) != 0;
 }
 
 CReachableOutline::~CReachableOutline() {

@@ -56,13 +56,14 @@ class CReachableOutline {
     // Takes its point count from `settings` (it holds for the life of the
     // outline), reads them, the glide settings, the navigation settings'
     // wind correction and the MacCready value in use and the wind of `glide`
-    // once per pass, and reads "ShowReachableOutline" from the program's
-    // settings; each pass takes the elevation model installed in `terrain`.
+    // once per pass, and reads "ShowReachableOutline" from `store` as it is
+    // made; each pass takes the elevation model installed in `terrain`.
     // The values, `glide` and `terrain` outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
                       const core::SharedValue<GlideSettings>& glideSettings,
                       const core::SharedValue<core::NavigationSettings>& navigationSettings,
-                      const GlideState& glide, const core::ElevationModelSlot& terrain);
+                      const GlideState& glide, const core::ElevationModelSlot& terrain,
+                      const platform::SettingsStore& store);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

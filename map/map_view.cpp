@@ -112,7 +112,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift,
                   strings_),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
-                        coreSettings.navigation, fixes.glide, fixes.terrain),
+                        coreSettings.navigation, fixes.glide, fixes.terrain,
+                        platform::AppSettings()),
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.

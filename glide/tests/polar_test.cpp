@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -22,11 +21,7 @@ constexpr const char* kPolars = "Settings\\Polars";
 
 class PolarTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-    }
-    void TearDown() override { platform::SetAppSettings(nullptr); }
-
+    platform::SettingsStore store_{""};
     PolarRecord polar_;
     const services::StringTable strings_{
         [](unsigned id) { return L"<" + std::to_wstring(id) + L">"; }};
@@ -76,7 +71,7 @@ TEST(BugsTest, PerCentAndFactorConvertBothWays) {
 TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
     const testing::TempDir dir;
     const auto file = dir.Write("discus.plr", Fixture());
-    auto& store = platform::AppSettings();
+    auto& store = store_;
     store.WriteString(kPolars, "Filename", platform::FromUtf8(file.string()));
     store.WriteInt(kPolars, "UsePolar", 1);
     store.WriteInt(kPolars, "UseBallastSetting", 1);
@@ -85,7 +80,7 @@ TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
     store.WriteString(kPolars, "GlideRatio", std::string_view("35.5"));
     store.WriteInt("Settings\\Vario", "AvgTime", 30);
 
-    EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
+    EXPECT_TRUE(LoadPolarSettings(polar_, store_, strings_).empty());
     const PolarSettings s = polar_.Settings();
     EXPECT_TRUE(s.inUse.valid);
     EXPECT_TRUE(s.inUse.usePolar);
@@ -100,10 +95,10 @@ TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
 
 TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
     const platform::ScopedRecordingSink boxes;
-    auto& store = platform::AppSettings();
+    auto& store = store_;
     store.WriteString(kPolars, "Filename", std::wstring_view(L"/nowhere/glider.plr"));
     store.WriteInt(kPolars, "UsePolar", 1);
-    const auto told = LoadPolarSettings(polar_, strings_);
+    const auto told = LoadPolarSettings(polar_, store_, strings_);
 
     EXPECT_FALSE(polar_.InUse().usePolar);
     EXPECT_EQ(store.GetInt(kPolars, "UsePolar", 7), 0U);
@@ -115,21 +110,21 @@ TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
 
 TEST_F(PolarTest, StartUpWithoutAFileUsesNoPolarAndSaysNothing) {
     const platform::ScopedRecordingSink boxes;
-    platform::AppSettings().WriteInt(kPolars, "UsePolar", 1);
+    store_.WriteInt(kPolars, "UsePolar", 1);
     polar_.Change([](PolarSettings& s) { s.inUse.valid = true; });
-    EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
+    EXPECT_TRUE(LoadPolarSettings(polar_, store_, strings_).empty());
     EXPECT_FALSE(polar_.InUse().usePolar);
     EXPECT_FALSE(polar_.InUse().valid);
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
 TEST_F(PolarTest, UnusableFactorTextsFallBackToTheirDefaults) {
-    auto& store = platform::AppSettings();
+    auto& store = store_;
     for (const char* weight : {"-2", "0", "abc"}) {
         SCOPED_TRACE(weight);
         store.WriteString(kPolars, "WeightFactor", std::string_view(weight));
         store.WriteString(kPolars, "GlideRatio", std::string_view("0"));
-        EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
+        EXPECT_TRUE(LoadPolarSettings(polar_, store_, strings_).empty());
         EXPECT_FLOAT_EQ(polar_.Settings().weightFactor, 1.0F);
         EXPECT_FLOAT_EQ(polar_.InUse().glideRatio, 20.0F);
     }

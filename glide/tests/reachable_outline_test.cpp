@@ -34,15 +34,13 @@ constexpr const char* kMaps = "Options\\Maps";
 class ReachableOutlineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-        platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
+        store_.WriteInt(kMaps, "ShowReachableOutline", 1);
         state_.polar.Change([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         terrain_.Set(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},
             std::vector<std::int16_t>(400 * 400, 200)));
     }
-    void TearDown() override { platform::SetAppSettings(nullptr); }
 
     // Installs the fix source and the message target.
     void Connect(CReachableOutline& outline) {
@@ -81,10 +79,11 @@ class ReachableOutlineTest : public ::testing::Test {
     GlideState state_;
     core::SharedValue<core::NavigationSettings> navigation_;
     core::ElevationModelSlot terrain_;  // flat terrain unless a test empties it
+    platform::SettingsStore store_{""};
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -111,7 +110,7 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
     settings_.Set({.numberPointsOnOutline = 60});
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     // The options page changes the setting.
     settings_.Update([](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
@@ -122,7 +121,7 @@ TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
 }
 
 TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
-    auto& store = platform::AppSettings();
+    auto& store = store_;
     store.WriteInt(kMaps, "ReachableUseDefaultMC", 0);
     store.WriteInt(kMaps, "ReachableDefaultMC", 2500);
     store.WriteInt(kMaps, "numberPointsOnOutline", 10);
@@ -132,14 +131,14 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
     settings_.Set(ReadReachableOutlineSettings(store));
-    CReachableOutline many(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline many(settings_, glide_, navigation_, state_, terrain_, store_);
     EXPECT_EQ(many.PointCount(), 48);
     EXPECT_TRUE(many.Shown());
 }
 
 TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
     terrain_.Set(nullptr);
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -147,8 +146,8 @@ TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
 }
 
 TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
-    platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 0);
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    store_.WriteInt(kMaps, "ShowReachableOutline", 0);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     outline.CreateBitmap(200, 200);
     Connect(outline);
     // A projector that spreads the outline over the image.
@@ -232,7 +231,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+        CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
         outline.SetShown(c.shown);
         altitude_ = c.altitude;
         std::atomic<bool> haveFix{c.haveFix};
@@ -254,7 +253,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
 }
 
 TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     std::atomic<bool> haveFix{false};
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
@@ -271,7 +270,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 }
 
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     Connect(outline);
     const std::set<std::string> threads = ThreadIds();
     outline.StartThread();
@@ -285,7 +284,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
 }
 
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_, store_);
     Connect(outline);
     outline.StartThread();
     std::this_thread::sleep_for(50ms);  // some points into the first pass
