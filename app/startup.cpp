@@ -140,7 +140,7 @@ void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& s
                        texts::DisplayTexts& texts, gps::GpsPort& port,
                        services::FlarmLibrary& flarm, nav::DestinationState& destination,
                        std::unique_ptr<const map::MapDrawingTables>& mapTables) {
-    nav::LoadTeamSettings(settings.nav.team, strings);
+    nav::LoadTeamSettings(settings.nav.team, Settings(), strings);
     {
         const platform::CriticalSectionLock lock(destination.taskLock);
         destination.record.attachments.Clear();

@@ -99,13 +99,9 @@ struct ProgramState {
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{fixObjects.board,
-                               tasks.destination,
-                               settings.core.earth,
-                               settings.core.soundFolder,
-                               settings.core.position,
-                               terrain,
-                               strings};
+    nav::NavObjects navObjects{
+        platform::AppSettings(),   fixObjects.board,       tasks.destination, settings.core.earth,
+        settings.core.soundFolder, settings.core.position, terrain,           strings};
     // The logger libraries, the engine-noise sensor and the replay: after
     // the fix path, the texts, the flight log and the settings, which they
     // use, so that they are stopped before those go; before the port

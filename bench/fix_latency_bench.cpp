@@ -56,10 +56,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
-    platform::SettingsStore passStore("");
+    platform::SettingsStore store("");
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds,
-                          terrain, passStore);
-    nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth,
+                          terrain, store);
+    nav::NavObjects nav(store, fixes.board, tasks.destination, coreSettings.earth,
                         coreSettings.soundFolder, coreSettings.position, terrain);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());

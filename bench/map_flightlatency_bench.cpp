@@ -217,10 +217,10 @@ class Flight {
     services::SoundQueue sounds_;
     core::ElevationModelSlot terrain_;
     // The reader's step and the fix thread's mailbox.
-    platform::SettingsStore passStore_{""};
+    platform::SettingsStore store_{""};
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_,   flightLog_, tasks_,
-                             glide_,        sounds_,        terrain_, passStore_};
-    nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth,
+                             glide_,        sounds_,        terrain_, store_};
+    nav::NavObjects nav_{store_, fixPath_.board, tasks_.destination, coreSettings_.earth,
                          coreSettings_.soundFolder, coreSettings_.position, terrain_};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;

@@ -74,7 +74,8 @@ std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
     platform::CriticalSection taskLock;
     const nav::DestinationState destination{taskLock};
     const core::SharedValue<core::EarthModel> earth;
-    nav::OlcState olc{board, destination, earth};
+    platform::SettingsStore settings{""};
+    nav::OlcState olc{board, destination, earth, settings};
     nav::StartOlcThread(olc, nav::MakeOlcSettings(weights, false));
     const auto block = nav::CurrentOlcControl(olc);
     while (block->notRunning)

@@ -324,7 +324,8 @@ void BM_BackgroundLoad(benchmark::State& state) {
     Fixture();
     const core::SharedText soundFolder;
     const core::ElevationModelSlot terrain;
-    nav::WaypointStore store(soundFolder, terrain);
+    platform::SettingsStore settings{""};
+    nav::WaypointStore store(settings, soundFolder, terrain);
     for (auto _ : state) {
         store.loader.Start(Fixture().Path(), 0);
         store.loader.Wait(60000);

@@ -22,15 +22,17 @@ struct NavObjects {
     // settings'); the waypoints' attachments are in `soundFolder`, a UTM
     // waypoint is read with the UTM parameters of `position` (both the
     // settings') and missing altitudes come from the elevation model of
-    // `terrain`. All outlive the set. The waypoint loader's reports take
-    // their texts from `strings`.
-    NavObjects(const gps::NavBoard& board, const DestinationState& destination,
+    // `terrain`. All outlive the set, as does `settings`, the settings store
+    // the waypoint file's name and the optimiser's figures are written to.
+    // The waypoint loader's reports take their texts from `strings`.
+    NavObjects(platform::SettingsStore& settings, const gps::NavBoard& board,
+               const DestinationState& destination,
                const core::SharedValue<core::EarthModel>& earth,
                const core::SharedText& soundFolder,
                const core::SharedValue<core::PositionSettings>& position,
                const core::ElevationModelSlot& terrain, services::StringTable strings = {})
-        : waypoints(soundFolder, terrain, &position, std::move(strings)),
-          olc(board, destination, earth) {}
+        : waypoints(settings, soundFolder, terrain, &position, std::move(strings)),
+          olc(board, destination, earth, settings) {}
 
     WaypointStore waypoints;
     OlcState olc;

@@ -82,6 +82,8 @@ void WaitForChange(OlcControlBlock& block, const SearchInput& seen) {
 // ends. A crash loses at most the figures of the current run.
 class PerformanceFigures {
   public:
+    explicit PerformanceFigures(platform::SettingsStore& store) : store_(store) {}
+
     void Add(std::uint32_t elapsedMs, std::size_t pointCount,
              core::PacedWrite::Clock::time_point now) {
         elapsedMs_ = elapsedMs;
@@ -92,12 +94,12 @@ class PerformanceFigures {
 
     void Flush() {
         if (!pace_.TakePending()) return;
-        platform::SettingsStore& store = platform::AppSettings();
-        store.WriteInt(kPerformanceSection, "lastTime", elapsedMs_);
-        store.WriteInt(kPerformanceSection, "lastNpts", static_cast<std::uint32_t>(pointCount_));
+        store_.WriteInt(kPerformanceSection, "lastTime", elapsedMs_);
+        store_.WriteInt(kPerformanceSection, "lastNpts", static_cast<std::uint32_t>(pointCount_));
     }
 
   private:
+    platform::SettingsStore& store_;
     std::uint32_t elapsedMs_ = 0;
     std::size_t pointCount_ = 0;
     core::PacedWrite pace_{std::chrono::minutes(1)};
@@ -108,7 +110,7 @@ class PerformanceFigures {
 class OlcWorkerState {
   public:
     OlcWorkerState(OlcControlBlock& block, const OlcSources& sources)
-        : block_(block), sources_(sources) {}
+        : block_(block), sources_(sources), performance_(sources.settings) {}
 
     // Writes the figures still waiting; at the worker's end.
     void FlushPerformance() { performance_.Flush(); }

@@ -39,6 +39,7 @@
 #include "nav/olc_settings.h"
 #include "nav/olc_worker_group.h"
 #include "platform/critical_section.h"
+#include "platform/settings_store.h"
 
 namespace nav {
 
@@ -83,16 +84,19 @@ struct OlcControlBlock {
 // published on the sources' board, or at their destination; both outlive
 // the state. Trail spacing and searches measure on the earth model in force
 // (the "EarthRadius" setting the program's settings hold), read each time.
+// The workers write their performance figures to `settings`, which outlives
+// them too.
 struct OlcSources {
     const gps::NavBoard& board;
     const DestinationState& destination;
     const core::SharedValue<core::EarthModel>& earth;
+    platform::SettingsStore& settings;
 };
 
 struct OlcState {
     OlcState(const gps::NavBoard& published, const DestinationState& destination,
-             const core::SharedValue<core::EarthModel>& earth)
-        : sources{published, destination, earth} {}
+             const core::SharedValue<core::EarthModel>& earth, platform::SettingsStore& settings)
+        : sources{published, destination, earth, settings} {}
     OlcState(const OlcState&) = delete;
     OlcState& operator=(const OlcState&) = delete;
 

@@ -43,7 +43,8 @@ std::vector<std::wstring> TaskListFileCandidates(std::wstring_view documents) {
     return {folder + std::wstring(kProgramDocumentsFolder) + name, folder + name, name};
 }
 
-TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
+TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents,
+                              platform::SettingsStore& store) {
     CTaskList single;
     single.Append(std::make_unique<CTask>(task));
     TaskSaveResult result;
@@ -54,7 +55,7 @@ TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
         TaskFileSave saved = SaveTaskFile(path, single);
         if (saved.saved) {
             result.saved = true;
-            platform::AppSettings().WriteString("Settings", "TaskFileName", path);
+            store.WriteString("Settings", "TaskFileName", path);
             return result;
         }
         if (saved.problem) result.fileErrors.push_back(std::move(*saved.problem));

@@ -18,6 +18,7 @@
 #include "nav/task_model.h"
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 namespace nav {
@@ -42,9 +43,10 @@ struct TaskSaveResult {
 
 // Writes the task alone to the first candidate that takes it (through
 // SaveTaskFile, which replaces a file only once the new one is complete)
-// and stores that path in "Settings" "TaskFileName". When none takes it,
-// the caller tells the pilot with TaskSaveFailedBox.
-[[nodiscard]] TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents);
+// and stores that path in "Settings" "TaskFileName" of `store`. When none
+// takes it, the caller tells the pilot with TaskSaveFailedBox.
+[[nodiscard]] TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents,
+                                            platform::SettingsStore& store);
 
 // The box telling the pilot that a task save failed, naming the last path
 // tried.

@@ -344,11 +344,12 @@ void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& setti
     writeDouble("centerLat", settings.centerLat);
 }
 
-void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const services::StringTable& strings) {
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const platform::SettingsStore& store,
+                      const services::StringTable& strings) {
     TeamSettings defaults = team.Get();
     if (const std::wstring name = strings.Text(ids::kIdsTeamDefaultName); !name.empty())
         defaults.wptName = name;
-    team.Set(ReadTeamSettings(platform::AppSettings(), defaults));
+    team.Set(ReadTeamSettings(store, defaults));
 }
 
 std::optional<std::wstring> OwnTeamCode(const TeamSettings& team, double lonWest, double latitude) {

@@ -89,10 +89,12 @@ class TeamCoder {
     long originY_ = 0;
 };
 
-// Start-up: reads "Settings\teamFlight" into `team` (each default the value
-// in force; a centre value of any size but 8 bytes is ignored; the centre's
-// name defaults to the text of ids::kIdsTeamDefaultName in `strings`).
-void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const services::StringTable& strings);
+// Start-up: reads "Settings\teamFlight" of `store` into `team` (each default
+// the value in force; a centre value of any size but 8 bytes is ignored; the
+// centre's name defaults to the text of ids::kIdsTeamDefaultName in
+// `strings`).
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const platform::SettingsStore& store,
+                      const services::StringTable& strings);
 TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSettings& defaults);
 void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& settings);
 

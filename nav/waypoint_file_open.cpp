@@ -31,7 +31,7 @@ WaypointFileOpen OpenWaypointFile(WaypointStore& store, std::wstring& path, bool
 
     const bool opened = file.OpenWaypoints(path);
     store.fileName.Set(path);
-    platform::AppSettings().WriteString("Settings", "WaypointFile", std::wstring_view(path));
+    store.settings.WriteString("Settings", "WaypointFile", std::wstring_view(path));
     WaypointFileOpen result{1, opened};
     if (!opened) {
         if (auto box = file.TakeErrorBox()) result.reports.push_back(std::move(*box));

@@ -20,6 +20,7 @@
 #include "nav/waypoint_loader.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/critical_section.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 namespace nav {
@@ -29,13 +30,15 @@ struct WaypointStore {
     // attachment names are looked up, `terrainSlot`, whose elevation model
     // gives records without an altitude theirs, and `positionSettings` (the
     // settings' position values; null: the built-in UTM parameters), whose
-    // UTM parameters a UTM record is read with, outlive the store. The
-    // loader's reports take their texts from `stringTable`.
-    WaypointStore(const core::SharedText& attachmentFolder,
+    // UTM parameters a UTM record is read with, outlive the store, as does
+    // `settingsStore`, where an opened file's name is kept. The loader's
+    // reports take their texts from `stringTable`.
+    WaypointStore(platform::SettingsStore& settingsStore, const core::SharedText& attachmentFolder,
                   const core::ElevationModelSlot& terrainSlot,
                   const core::SharedValue<core::PositionSettings>* positionSettings = nullptr,
                   services::StringTable stringTable = {})
-        : strings(std::move(stringTable)),
+        : settings(settingsStore),
+          strings(std::move(stringTable)),
           soundFolder(attachmentFolder),
           position(positionSettings),
           terrain(terrainSlot),
@@ -53,6 +56,7 @@ struct WaypointStore {
     // The elements of the waypoints in list. Only under listLock.
     WaypointMapElements mapElements;
 
+    platform::SettingsStore& settings;
     const services::StringTable strings;
     const core::SharedText& soundFolder;
     const core::SharedValue<core::PositionSettings>* position;

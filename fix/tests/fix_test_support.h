@@ -202,7 +202,8 @@ inline core::SettingsValues& PipelineCoreSettings() {
     return settings;
 }
 inline nav::OlcState& Olc() {
-    static nav::OlcState olc(Board(), Destination(), PipelineCoreSettings().earth);
+    static platform::SettingsStore settings{""};
+    static nav::OlcState olc(Board(), Destination(), PipelineCoreSettings().earth, settings);
     return olc;
 }
 // The glide settings the pipeline reads: the built-in ones.

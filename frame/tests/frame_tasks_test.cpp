@@ -45,7 +45,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     texts::DisplayTexts texts;
     const core::SharedText soundFolder;
     const core::ElevationModelSlot terrain;
-    nav::WaypointStore waypoints(soundFolder, terrain);
+    platform::SettingsStore store{""};
+    nav::WaypointStore waypoints(store, soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
@@ -66,7 +67,8 @@ TEST(FrameTasksTest, ChoosingATaskSwitchesTheArrivalTestOn) {
     texts::DisplayTexts texts;
     const core::SharedText soundFolder;
     const core::ElevationModelSlot terrain;
-    nav::WaypointStore waypoints(soundFolder, terrain);
+    platform::SettingsStore store{""};
+    nav::WaypointStore waypoints(store, soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     std::atomic<bool>& arrivalTestOn = state.tasks.destination.arrivalTestOn;
     state.tasks.edited = *BaseTask();
@@ -96,7 +98,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     const core::SharedValue<core::UnitSettings> units;
     const core::SharedText soundFolder;
     const core::ElevationModelSlot terrain;
-    nav::WaypointStore waypoints(soundFolder, terrain);
+    platform::SettingsStore store{""};
+    nav::WaypointStore waypoints(store, soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
 
     std::atomic<bool> stop{false};

@@ -282,7 +282,8 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     platform::CriticalSection taskLock;
     const nav::DestinationState destination{taskLock};
     const core::SharedValue<core::EarthModel> earth;
-    nav::OlcState worker{board, destination, earth};  // none runs: the settings alone change
+    // None runs: the settings alone change.
+    nav::OlcState worker{board, destination, earth, store_};
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
         OlcOptions o = OlcOptions::FromRunning(olc.Get());

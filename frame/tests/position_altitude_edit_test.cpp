@@ -61,7 +61,8 @@ class AltitudeEditTest : public ::testing::Test {
     std::filesystem::path path_;
     const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
-    nav::WaypointStore waypoints_{soundFolder_, terrain_};  // no waypoint file open
+    platform::SettingsStore store_{""};
+    nav::WaypointStore waypoints_{store_, soundFolder_, terrain_};  // no waypoint file open
 };
 
 TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {

@@ -24,8 +24,8 @@ struct TestObjects {
         : flightLog(coreSettings.log),
           fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds, terrain,
                 settingsStore),
-          nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder,
-              coreSettings.position, terrain) {}
+          nav(settingsStore, fixes.board, tasks.destination, coreSettings.earth,
+              coreSettings.soundFolder, coreSettings.position, terrain) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;
@@ -33,7 +33,8 @@ struct TestObjects {
     services::FlightLog flightLog;
     services::SoundQueue sounds;  // before the fix objects, which play through it
     core::ElevationModelSlot terrain;  // none installed unless a test does
-    platform::SettingsStore settingsStore{""};  // in memory; the fix pass writes to it
+    // In memory; the fix pass, the waypoint store and the optimiser write to it.
+    platform::SettingsStore settingsStore{""};
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
     // A replay is stopped before the fix path it plays into goes.

@@ -69,7 +69,8 @@ class MapControllerTest : public ::testing::Test {
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     core::ElevationModelSlot terrain;
-    nav::WaypointStore waypoints{coreSettings.soundFolder, terrain};
+    platform::SettingsStore store{""};
+    nav::WaypointStore waypoints{store, coreSettings.soundFolder, terrain};
     glide::ThermalDrift drift;
     MapController controller{coreSettings, texts, tasks, waypoints, drift, {}};
     SoundLog sound;

@@ -142,16 +142,11 @@ TEST(NewWaypointFieldsTest, StartsAtTheGlidersPositionAndAltitude) {
 class NewWaypointModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         path_ = folder_.Write("new.dta", "ALT[M]\r\nHome,47,0,0,-8,0,0,400\r\n");
         std::wstring path = testing::Wide(path_);
         ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
     }
-    void TearDown() override {
-        CloseWaypoints(store_, 1000);
-        platform::SetAppSettings(nullptr);
-    }
+    void TearDown() override { CloseWaypoints(store_, 1000); }
     NewWaypointModel Model(const std::wstring& name, float altitude) const {
         NewWaypointModel model(true, false, kStrings);
         model.fields.name = name;
@@ -175,23 +170,23 @@ class NewWaypointModelTest : public ::testing::Test {
     platform::ScopedRecordingSink boxes_;
     const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
-    WaypointStore store_{soundFolder_, terrain_};
+    platform::SettingsStore settings_{""};
+    WaypointStore store_{settings_, soundFolder_, terrain_};
 };
 
 TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
     NewWaypointModel model = Model(L"Peak", 3000.0F);
     model.fields.marker = 1;
-    const NewWaypointResult added = model.Accept(store_, platform::AppSettings(), nullptr);
+    const NewWaypointResult added = model.Accept(store_, settings_, nullptr);
     ASSERT_EQ(added.outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("^Peak,46.5000000,0,0,-7.0000000,0,0,3000M\r\n"), std::string::npos)
         << File();
     EXPECT_EQ(IndexOf(L"Peak"), added.index);
-    EXPECT_EQ(platform::AppSettings().GetInt("Settings", "EastWest", 9), 0U);
+    EXPECT_EQ(settings_.GetInt("Settings", "EastWest", 9), 0U);
 
     NewWaypointModel edit = Model(L"Summit", 3100.0F);
     edit.editIndex = added.index;
-    ASSERT_EQ(edit.Accept(store_, platform::AppSettings(), nullptr).outcome,
-              NewWaypointOutcome::kAdded);
+    ASSERT_EQ(edit.Accept(store_, settings_, nullptr).outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find(";Peak,"), std::string::npos) << File();
     EXPECT_NE(File().find("Summit,46.5000000,0,0,-7.0000000,0,0,3100M\r\n"), std::string::npos);
     EXPECT_EQ(IndexOf(L"Peak"), -1);
@@ -205,7 +200,7 @@ TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     const std::string before = File();
     NewWaypointModel edit = Model(L"Home2", 500.0F);
     edit.editIndex = home;
-    const NewWaypointResult result = edit.Accept(store_, platform::AppSettings(), nullptr);
+    const NewWaypointResult result = edit.Accept(store_, settings_, nullptr);
     EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
@@ -232,7 +227,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
         model.fields.latMinutes = 0.0;
         model.fields.latDegrees = c.latDegrees;
         model.fields.lonDegrees = c.lonDegrees;
-        const NewWaypointResult result = model.Accept(store_, platform::AppSettings(), nullptr);
+        const NewWaypointResult result = model.Accept(store_, settings_, nullptr);
         EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused) << c.what;
         EXPECT_EQ(result.focus, c.focus) << c.what;
         ASSERT_TRUE(result.box) << c.what;
@@ -243,7 +238,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
 
     // A name commented out is neither written nor listed.
     NewWaypointModel hidden = Model(L";Hidden", 100.0F);
-    EXPECT_EQ(hidden.Accept(store_, platform::AppSettings(), nullptr).outcome,
+    EXPECT_EQ(hidden.Accept(store_, settings_, nullptr).outcome,
               NewWaypointOutcome::kNothingWritten);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L";Hidden"), -1);
@@ -255,9 +250,9 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     model.fields.latMinutes = 0.0;
     ASSERT_TRUE(model.StartupPositionQuestion());
     ASSERT_TRUE(model.ConfirmAltitude(true));  // yes, the start-up position
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), nullptr).outcome,
+    EXPECT_EQ(model.Accept(store_, settings_, nullptr).outcome,
               NewWaypointOutcome::kInitialPosition);
-    const platform::SettingsStore& store = platform::AppSettings();
+    const platform::SettingsStore& store = settings_;
     EXPECT_EQ(store.GetString("Options\\Miscellaneous", "InitLatitude", std::string_view()),
               "90.000000");  // 89.99999999 as "%.6lf" has it
     EXPECT_EQ(EnteredDegrees(model.fields).latitude, 89.99999999);
@@ -282,8 +277,7 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     EXPECT_EQ(question->style,
               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost);
     EXPECT_FALSE(Model(L"Alt", 100.0F).NoAltitudeQuestion());
-    EXPECT_EQ(none.Accept(store_, platform::AppSettings(), nullptr).outcome,
-              NewWaypointOutcome::kAdded);
+    EXPECT_EQ(none.Accept(store_, settings_, nullptr).outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("NoAlt,46.5000000,0,0,-7.0000000,0,0\r\n"), std::string::npos) << File();
 }
 
@@ -311,13 +305,12 @@ TEST_F(NewWaypointModelTest, MapPointsGoToTheMapFile) {
     model.fields.lonDegrees = 7.0;
     model.fields.eastWest = 0;
     model.fields.comment = L"red light";
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), map.get()).outcome,
-              NewWaypointOutcome::kMapPoint);
+    EXPECT_EQ(model.Accept(store_, settings_, map.get()).outcome, NewWaypointOutcome::kMapPoint);
     EXPECT_EQ(map->written, L"46.0000000,0,0,-7.0000000,0,0,4,\\Mast\r\nred light\r\n\r\n");
     EXPECT_EQ(map->elements, (std::vector<std::wstring>{L"Mast:4"}));
 
     model.fields.mapCode = 0;
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), map.get()).focus, kAltitudeEdit);
+    EXPECT_EQ(model.Accept(store_, settings_, map.get()).focus, kAltitudeEdit);
 }
 
 }  // namespace

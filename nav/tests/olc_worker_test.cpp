@@ -56,7 +56,8 @@ class OlcWorkerTest : public ::testing::Test {
     platform::CriticalSection taskLock_;
     DestinationState destination_{taskLock_};
     core::SharedValue<core::EarthModel> earth_;
-    OlcState olc_{board_, destination_, earth_};
+    platform::SettingsStore settings_{""};
+    OlcState olc_{board_, destination_, earth_, settings_};
 
     const OlcSettings fourLegs_ = MakeOlcSettings(kFourLegs, false);
 
@@ -184,13 +185,7 @@ TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
 }
 
 TEST_F(OlcWorkerTest, WritesItsFiguresAfterTheFirstSearchAndWhenItEnds) {
-    struct FreshSettings {
-        FreshSettings() { platform::SetAppSettings(std::make_unique<platform::SettingsStore>("")); }
-        ~FreshSettings() { platform::SetAppSettings(nullptr); }
-    } settings;
-    const auto storedPoints = [] {
-        return platform::AppSettings().Get("Performance\\OLC", "lastNpts");
-    };
+    const auto storedPoints = [this] { return settings_.Get("Performance\\OLC", "lastNpts"); };
     const auto block = StartRunning();
     // The first search, over the empty trail, writes at once.
     EXPECT_TRUE(test_support::WaitUntil(
@@ -207,7 +202,7 @@ TEST_F(OlcWorkerTest, WritesItsFiguresAfterTheFirstSearchAndWhenItEnds) {
 
     ASSERT_TRUE(StopOlcThreadsAndWait(olc_, 10000));
     EXPECT_EQ(storedPoints(), platform::SettingValue(3U));
-    EXPECT_TRUE(platform::AppSettings().Get("Performance\\OLC", "lastTime").has_value());
+    EXPECT_TRUE(settings_.Get("Performance\\OLC", "lastTime").has_value());
 }
 
 TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {

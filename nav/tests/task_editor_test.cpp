@@ -135,18 +135,13 @@ TEST(TaskLegValueTest, ShowsLegsTheTotalAndNothingOutsideTheCountedPoints) {
 
 class TaskListFileTest : public ::testing::Test {
   protected:
-    TaskListFileTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-    }
-    ~TaskListFileTest() override { platform::SetAppSettings(nullptr); }
-
     static std::wstring Wide(const std::filesystem::path& p) {
         return platform::FromUtf8(p.string());
     }
 
     test_support::ScratchFolder folder_{"kv-task-list"};
     platform::ScopedRecordingSink boxes_;
+    platform::SettingsStore store_{""};
 };
 
 TEST_F(TaskListFileTest, SavesToTheProgramFolderFirstThenTheDocumentsFolder) {
@@ -155,14 +150,13 @@ TEST_F(TaskListFileTest, SavesToTheProgramFolderFirstThenTheDocumentsFolder) {
 
     auto task = testing::MakeTask({kHome, Offset(kHome, 90.0, 40.0)}, L"Saved");
     // No program folder: the documents folder takes it.
-    TaskSaveResult saved = SaveTaskToFile(*task, documents);
+    TaskSaveResult saved = SaveTaskToFile(*task, documents, store_);
     EXPECT_TRUE(saved.saved);
     EXPECT_EQ(saved.path, documents + L"^KOR_VN#^.STK");
-    EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring_view()),
-              saved.path);
+    EXPECT_EQ(store_.GetString("Settings", "TaskFileName", std::wstring_view()), saved.path);
 
     std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
-    saved = SaveTaskToFile(*task, documents);
+    saved = SaveTaskToFile(*task, documents, store_);
     EXPECT_EQ(saved.path, TaskListFileCandidates(documents)[0]);
 
     // And it reads back as the last task.
@@ -183,14 +177,13 @@ TEST_F(TaskListFileTest, AFailedSaveIsReportedNamingTheLastPath) {
     std::filesystem::create_directory(folder_ / "^KOR_VN#^.STK");
     std::filesystem::current_path(folder_.Path());
     auto task = testing::MakeTask({kHome, Offset(kHome, 90.0, 40.0)});
-    const TaskSaveResult result = SaveTaskToFile(*task, Wide(folder_ / "missing"));
+    const TaskSaveResult result = SaveTaskToFile(*task, Wide(folder_ / "missing"), store_);
     std::filesystem::current_path(before);
 
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.path, L"^KOR_VN#^.STK");
     EXPECT_NE(TaskSaveFailedBox({}, result).text.find(L"^KOR_VN#^.STK"), std::wstring::npos);
-    EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring_view()),
-              L"");
+    EXPECT_EQ(store_.GetString("Settings", "TaskFileName", std::wstring_view()), L"");
 }
 
 TEST_F(TaskListFileTest, AMissingFileLeavesAnEmptyTask) {

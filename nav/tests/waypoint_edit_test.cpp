@@ -87,7 +87,8 @@ class WaypointEditTest : public ::testing::Test {
     std::filesystem::path path_;
     std::string original_;
     core::ElevationModelSlot terrain_;
-    WaypointStore store_{soundFolder_, terrain_};
+    platform::SettingsStore settings_{""};
+    WaypointStore store_{settings_, soundFolder_, terrain_};
     const testing::ScopedMapHook hook_{store_};
 };
 

@@ -89,7 +89,9 @@ class WaypointLoaderTest : public ::testing::Test {
     const core::SharedText soundFolder_{};
     core::ElevationModelSlot terrain_;
     // Each text is its id's name, so that a test sees which texts a box holds.
-    WaypointStore store_{soundFolder_, terrain_, nullptr, services::StringTable([](unsigned id) {
+    platform::SettingsStore settings_{""};
+    WaypointStore store_{settings_, soundFolder_, terrain_, nullptr,
+                         services::StringTable([](unsigned id) {
                              return id == ids::kIdsEndsInsideRecord ? std::wstring(L"<ends inside>")
                                                                     : std::wstring();
                          })};
@@ -216,7 +218,7 @@ TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
 // at the same time neither sees the first one's list nor replaces it.
 TEST_F(WaypointLoaderTest, TwoStoresLoadSideBySideIntoTheirOwnLists) {
     const platform::ScopedRecordingUiPost posts;
-    WaypointStore other(soundFolder_, terrain_);
+    WaypointStore other(settings_, soundFolder_, terrain_);
     std::wstring many = Write(Records(300));
     std::wstring two = Write(Records(2, 1000));
     ASSERT_EQ(OpenWaypointFile(store_, many, true, true, true).chosen, 1);

@@ -68,10 +68,10 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     glide::GlideState glide_;
     services::SoundQueue sounds_;
     core::ElevationModelSlot terrain_;
-    platform::SettingsStore passStore_{""};  // what the fix pass writes, in memory
+    platform::SettingsStore store_{""};  // what the fix pass and the navigation write, in memory
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_,   flightLog_, tasks_,
-                           glide_,         sounds_,         terrain_, passStore_};
-    nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth,
+                           glide_,         sounds_,         terrain_, store_};
+    nav::NavObjects nav_{store_, fixes_.board, tasks_.destination, settings_.core.earth,
                          settings_.core.soundFolder, settings_.core.position, terrain_};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;

@@ -360,10 +360,10 @@ class MapViewFlightTest : public ::testing::Test {
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    platform::SettingsStore passStore{""};  // what the fix pass writes, in memory
+    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
     fix::FixObjects fixPath{coreSettings, glideSettings, texts,   flightLog, tasks,
-                            glide,        sounds,        terrain, passStore};
-    nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth,
+                            glide,        sounds,        terrain, store};
+    nav::NavObjects navObjects{store, fixPath.board, tasks.destination, coreSettings.earth,
                                coreSettings.soundFolder, coreSettings.position, terrain};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;

@@ -35,10 +35,16 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts,  flightLog,
-                          tasks,        glide,         sounds, terrain};
-    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position, terrain};
+    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
+    fix::FixObjects fixes{coreSettings, glideSettings, texts,   flightLog, tasks,
+                          glide,        sounds,        terrain, store};
+    nav::NavObjects navObjects{store,
+                               fixes.board,
+                               tasks.destination,
+                               coreSettings.earth,
+                               coreSettings.soundFolder,
+                               coreSettings.position,
+                               terrain};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

@@ -97,10 +97,16 @@ class MapViewTest : public ::testing::Test {
     glide::GlideState glide;
     services::SoundQueue sounds;
     core::ElevationModelSlot terrain;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts,  flightLog,
-                          tasks,        glide,         sounds, terrain};
-    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position, terrain};
+    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
+    fix::FixObjects fixes{coreSettings, glideSettings, texts,   flightLog, tasks,
+                          glide,        sounds,        terrain, store};
+    nav::NavObjects navObjects{store,
+                               fixes.board,
+                               tasks.destination,
+                               coreSettings.earth,
+                               coreSettings.soundFolder,
+                               coreSettings.position,
+                               terrain};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
