@@ -358,7 +358,7 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
     if (!driftValid || !links.ProfileModeOn() || !terrain.usable || !(margins[0] > 0.0F)) return;
     if (way.legs == 2 && !(margins[1] > 0.0F)) return;
     {
-        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        const platform::CriticalSectionLock lock(paths.GlidePathLock);
         glide::ProfileCopy& copy = paths.profile;
         copy.samples = paths.queueRoute[0].samples;
         if (way.legs == 2) {

@@ -24,7 +24,7 @@
 //
 // Fix-processing thread only. Locks: the task lock (nav::TaskState::lock) for the target and its
 // zone state (never both), the destination's arrivalLock (alone) for the arrival, the glide path
-// board's glidePathLock for the profile copy; no lock while it posts or plays a sound.
+// board's GlidePathLock for the profile copy; no lock while it posts or plays a sound.
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"

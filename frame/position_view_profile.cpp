@@ -82,7 +82,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     std::size_t count = 0;
     if (legProfile) {
         glide::GlidePathBoard& paths = fixes_.glide.paths;
-        const std::scoped_lock lock(paths.glidePathLock);
+        const std::scoped_lock lock(paths.GlidePathLock);
         const glide::ProfileCopy& copy = paths.profile;
         count = copy.samples.size();
         profileBuffer_.resize(ProfileBufferSize(profileBuffer_.size(), count));

@@ -55,18 +55,18 @@ void FillRestOfLeg(const GlidePathLeg& leg, const GlidePoint& legEnd, int slot, 
 
 }  // namespace
 
-GlidePathBoard::GlidePathBoard() {
+void GlidePathBoard::InitGlidePathBuffers() {
     profile.samples.reserve(kProfileRoom);
 }
 
 std::optional<TerrainConflict> GlidePathBoard::Conflict() {
-    const platform::CriticalSectionLock lock(glidePathConflictLock);
-    if (!conflict.valid) return std::nullopt;
-    return conflict;
+    const platform::CriticalSectionLock lock(GlidePathConflictLock);
+    if (!GlidePathConflict.valid) return std::nullopt;
+    return GlidePathConflict;
 }
 
 ProfileCopy GlidePathBoard::Profile() {
-    const platform::CriticalSectionLock lock(glidePathLock);
+    const platform::CriticalSectionLock lock(GlidePathLock);
     return profile;
 }
 
@@ -109,8 +109,8 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool 
     }
     if (lastLeg < firstLeg) lastLeg = legCount - 1;
     const auto s = static_cast<std::size_t>(slot);
-    GlidePathLeg& out = board.conflictLegs[s];
-    TerrainConflict* conflict = recordConflict ? &board.conflict : nullptr;
+    GlidePathLeg& out = board.ConflictLegs[s];
+    TerrainConflict* conflict = recordConflict ? &board.GlidePathConflict : nullptr;
     const auto legs = info.legs;
 
     RouteTerrainInfo::Slot& result = info.slots[s];
@@ -119,7 +119,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool 
     result.lowestLeg = 0;
     result.lowestSample = 0;
     if (conflict != nullptr) {
-        const platform::CriticalSectionLock lock(board.glidePathConflictLock);
+        const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
         conflict->foundNow = !conflict->valid;
     }
 
@@ -147,7 +147,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool 
                 if (conflict != nullptr) {
                     const GlidePoint at =
                         Between(leg.start, legEnd, static_cast<double>(j) / static_cast<double>(n));
-                    const platform::CriticalSectionLock lock(board.glidePathConflictLock);
+                    const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
                     conflict->elevation = leg.samples[j];
                     conflict->valid = true;
                     conflict->foundNow = true;
@@ -158,7 +158,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool 
         }
     }
     if (conflict != nullptr) {
-        const platform::CriticalSectionLock lock(board.glidePathConflictLock);
+        const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
         if (!conflict->foundNow) conflict->valid = false;
     }
 

@@ -79,7 +79,7 @@ struct TerrainConflict {
 };
 
 // The terrain profile that the waypoint-queue texts hand to the position
-// page, under the board's glidePathLock, with the glides planned over it:
+// page, under the board's GlidePathLock, with the glides planned over it:
 // per leg, the height the glide at the MacCready speed uses (margins) and
 // the height the final glide uses (finalGlideMargins, when the final glide
 // has a solution).
@@ -101,19 +101,19 @@ struct ProfileCopy {
 // a test owns its own. The fix-processing thread writes it; the windows read
 // it under its locks. Neither lock is held while the other is taken.
 struct GlidePathBoard {
-    GlidePathBoard();
+    GlidePathBoard() { InitGlidePathBuffers(); }
 
     // Guards `profile`.
-    platform::CriticalSection glidePathLock;
-    // Guards `conflict` and every conflict record a search fills.
-    platform::CriticalSection glidePathConflictLock;
+    platform::CriticalSection GlidePathLock;
+    // Guards `GlidePathConflict` and every conflict record a search fills.
+    platform::CriticalSection GlidePathConflictLock;
 
     // The first conflict found by the waypoint-queue search (shown on the
     // map).
-    TerrainConflict conflict;
+    TerrainConflict GlidePathConflict;
     // Per slot: the rest of the route from the lowest point; its start point
     // (the lowest point) is the slot's conflict point. Fix thread only.
-    std::array<GlidePathLeg, kGlideSlots> conflictLegs;
+    std::array<GlidePathLeg, kGlideSlots> ConflictLegs;
     // The route of the waypoint-queue texts (20 records). Fix thread only.
     std::array<GlidePathLeg, 20> queueRoute;
     ProfileCopy profile;
@@ -122,10 +122,15 @@ struct GlidePathBoard {
     // route.
     std::atomic<float> queueRouteFirstLegKm{-1.0F};
 
-    // The conflict, taken under glidePathConflictLock; none while invalid.
+    // The conflict, taken under GlidePathConflictLock; none while invalid.
     std::optional<TerrainConflict> Conflict();
-    // A copy of the profile, taken under glidePathLock.
+    // A copy of the profile, taken under GlidePathLock.
     ProfileCopy Profile();
+
+  private:
+    // Makes room for the profile's samples, so that the fix thread's copies
+    // do not allocate; the board starts with no conflict.
+    void InitGlidePathBuffers();
 };
 
 // Samples the terrain under the first legCount legs of the route into the
@@ -140,9 +145,9 @@ int SampleGlidePath(const core::ElevationModel* model, std::span<GlidePathLeg> r
 // j (h1 - h0) / (n - 1) + h0 - sample[j], with h0 and h1 the planned
 // altitudes at the leg's start and end. The first sample where clearance +
 // margin < 0 is the conflict: with recordConflict it goes into
-// board.conflict (under its glidePathConflictLock), and a conflict record
-// that was valid but is not found again is cleared.
-// board.conflictLegs[slot] receives the rest of the route from the lowest
+// board.GlidePathConflict (under its GlidePathConflictLock), and a conflict
+// record that was valid but is not found again is cleared.
+// board.ConflictLegs[slot] receives the rest of the route from the lowest
 // point. False on bad input or a leg with fewer than two samples.
 bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool recordConflict,
                             int slot, float margin, int firstLeg, int lastLeg);

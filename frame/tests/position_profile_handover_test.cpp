@@ -55,7 +55,7 @@ class ProfileHandoverTest : public ::testing::Test {
         fix::testing::Pass().links.Set(previous_);
         glide::GlidePathBoard& paths = fix::testing::Glide().paths;
         paths.queueRouteFirstLegKm = -1.0F;
-        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        const platform::CriticalSectionLock lock(paths.GlidePathLock);
         paths.profile = {};
     }
 
@@ -73,7 +73,7 @@ TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
     EXPECT_EQ(fix::testing::Texts().DestinationDistanceText.Get(),
               platform::FormatC(L"%03.1fkm", double{paths.queueRouteFirstLegKm.load()}));
     {
-        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        const platform::CriticalSectionLock lock(paths.GlidePathLock);
         const glide::ProfileCopy& copy = paths.profile;
         ASSERT_TRUE(copy.ready);
         EXPECT_GE(copy.samples.size(), 2U);

@@ -74,8 +74,8 @@ TEST(GlidePathTest, RidgeConflictLiesWhereTheGeometryPutsIt) {
         SCOPED_TRACE(margin);
         GlidePathBoard board;
         ASSERT_TRUE(FindGlidePathClearance(info, board, true, kSlot, margin, 0, -1));
-        const TerrainConflict& conflict = board.conflict;
-        const GlidePathLeg& rest = board.conflictLegs[kSlot];
+        const TerrainConflict& conflict = board.GlidePathConflict;
+        const GlidePathLeg& rest = board.ConflictLegs[kSlot];
         // The margin is slack: the terrain must rise above the line by it.
         const double conflictLon = WesternSlopeAt(3000.0 + margin);
         const auto& slot = info.slots[kSlot];
@@ -115,7 +115,7 @@ TEST(GlidePathTest, DistancesToTheLowestPointAndTheConflict) {
     // a 450 ft one at sample 1 of the second.
     HandRoute route({0, 0, 500, 0, 0}, {0, 450, 0}, 400.0F);
     GlidePathBoard board;
-    const TerrainConflict& conflict = board.conflict;
+    const TerrainConflict& conflict = board.GlidePathConflict;
     ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 0.0F, 0, -1));
     const auto& slot = route.info.slots[kSlot];
     EXPECT_FLOAT_EQ(slot.minimumClearance, -100.0F);
@@ -141,7 +141,7 @@ TEST(GlidePathTest, DistancesToTheLowestPointAndTheConflict) {
 TEST(GlidePathTest, ConflictRecordIsClearedWhenTheGlideClears) {
     HandRoute route({0, 0, 500, 0, 0}, {0, 0, 0}, 400.0F);
     GlidePathBoard board;
-    const TerrainConflict& conflict = board.conflict;
+    const TerrainConflict& conflict = board.GlidePathConflict;
     ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 0.0F, 0, -1));
     ASSERT_TRUE(conflict.valid);
     // Lower the hill below the margin: no conflict, the old one goes.
@@ -162,9 +162,9 @@ TEST(GlidePathTest, RestOfTheRouteStartsAtTheLowestPoint) {
     route.legs[0].course = 0.25;
     GlidePathBoard board;
     ASSERT_TRUE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 0, -1));
-    EXPECT_FALSE(board.conflict.valid);
+    EXPECT_FALSE(board.GlidePathConflict.valid);
     // Clearance at sample 3: 1000 - 300 - 700 = 0.
-    const GlidePathLeg& rest = board.conflictLegs[kSlot];
+    const GlidePathLeg& rest = board.ConflictLegs[kSlot];
     EXPECT_EQ(route.info.slots[kSlot].lowestSample, 3);
     EXPECT_FLOAT_EQ(rest.length, 4.0F - 3.0F);
     EXPECT_DOUBLE_EQ(rest.course, 0.25);
@@ -182,7 +182,7 @@ TEST(GlidePathTest, RestOfTheRouteStartsAtTheLowestPoint) {
     route.legs[1].plannedAltitude[kSlot] = -500.0F;
     route.legs[2].plannedAltitude[kSlot] = -500.0F;
     ASSERT_TRUE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 1, -1));
-    EXPECT_FALSE(board.conflictLegs[kSlot].start.elevationKnown);
+    EXPECT_FALSE(board.ConflictLegs[kSlot].start.elevationKnown);
 }
 
 TEST(GlidePathTest, BadInputAndShortLegs) {

@@ -414,7 +414,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
         nav.gpsAltitudeValid = 1;
     });
     {
-        const std::scoped_lock lock(objects_.fixes.glide.paths.glidePathLock);
+        const std::scoped_lock lock(objects_.fixes.glide.paths.GlidePathLock);
         glide::ProfileCopy& copy = objects_.fixes.glide.paths.profile;
         copy.samples.assign(41, 500.0F);
         copy.samples[20] = 2500.0F;
