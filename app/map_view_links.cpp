@@ -265,7 +265,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board, &glide] {
         return map::SpeedDirectorNow(director.Get(), *board.Current(),
-                                     glide.speedToFly.speed.load(), glide.polar.InUse().valid);
+                                     glide.speedToFly.StfSpeed.load(), glide.polar.InUse().valid);
     };
     sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
         return map::TaskWarningNow(tasks, limits.Get(), *board.Current());

@@ -62,7 +62,7 @@ void PublishPolarFactors(glide::PolarRecord& polar, gps::NavSnapshot& next,
             settings.weightFactor = fix.ballast;
         if (fix.bugs > 0.0F) settings.bugsFactor = fix.bugs;
     });
-    polar.Scale();
+    polar.ScalePolar();
 }
 
 // The texts read the snapshot published last.
@@ -149,14 +149,14 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
     glide::ThermalAverages& thermals = glide.thermals;
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
-    thermals.lastClimb = fix.thermalClimb;
+    thermals.LastThermalClimb = fix.thermalClimb;
     if (glide.drift.thermalEstablished.load() == 0) return;
     float weight = 0.0F;
     float average = 0.0F;
     {
         const platform::CriticalSectionLock lock(texts.lock);
-        weight = thermals.weight.load();
-        average = thermals.average.load();
+        weight = thermals.ThermalWeight.load();
+        average = thermals.ThermalAverage.load();
     }
     const float shown = std::max(0.0F, (weight * average + fix.thermalClimb) / (weight + 1.0F));
     next.thermalAverage = shown;

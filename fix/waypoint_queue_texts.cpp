@@ -270,10 +270,10 @@ Arrival NeedOverRoute(const gps::NavSnapshot& published, const glide::GlideConte
         const glide::RequiredAltitude required =
             glide::AltitudeRequired(context, distance, base, course.trueCourseRad,
                                     published.speedKt, published.trackRad, useWind, 0, speed);
-        if (required.energyHeight) glideState.energyHeight = *required.energyHeight;
+        if (required.energyHeight) glideState.EnergyHeight = *required.energyHeight;
         return required.altitude;
     };
-    const float speedToFly = glideState.speedToFly.speed.load();
+    const float speedToFly = glideState.speedToFly.StfSpeed.load();
     if (way.legs == 1) {
         const float altitude = need(way.distance0, targetAltitude, way.course0, speedToFly);
         return {altitude >= 0.0F, altitude};
@@ -328,7 +328,7 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
         }
         arrival.need += shortfall;
     }
-    arrival.need -= glideState.energyHeight.load();
+    arrival.need -= glideState.EnergyHeight.load();
     if (glide::PolarInUse(context.polar) && !context.driftValid) {
         float at = NeedAtFinalGlideSpeeds(context, way, targetAltitude, results, k, useWind);
         if (at > 0.0F) at += shortfall;
@@ -598,7 +598,7 @@ texts::QueueTextInput QueueTextInputOf(const QueueTextParts& parts,
     in.turnRight = static_cast<wchar_t>(display.goRight);
     in.gpsAltitude = parts.published.gpsAltitude;
     in.showDifference = queueSettings.glide.showAltitudeDifference != 0;
-    in.energyHeight = glideState.energyHeight.load();
+    in.energyHeight = glideState.EnergyHeight.load();
     AddFinalGlideAndUnits(in, glideState.finalGlide.Current(), useWind ? 1 : 0,
                           queueSettings.units);
     AddTerrain(in, parts.terrain, parts.arrival);

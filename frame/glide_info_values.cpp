@@ -58,7 +58,7 @@ GlideUnits GlideUnitsOf(const core::UnitSettings& units) {
 void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMacCready,
                   const gps::NavSnapshot& published) {
     const float inUse =
-        automatic ? std::max(target.glide.thermals.autoMacCready.load(), 0.0F) : manualMacCready;
+        automatic ? std::max(target.glide.thermals.AutoMacCready.load(), 0.0F) : manualMacCready;
     target.glide.macCready = inUse;
     target.texts.MacCreadyText.Format(L" %0.1f",
                                       double{inUse * texts::ClimbUnit(target.units.vario).factor});
@@ -92,7 +92,7 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
             s.weightFactor = values.weightFactor;
             s.bugsFactor = values.bugsFactor;
         });
-        target.glide.polar.Scale();
+        target.glide.polar.ScalePolar();
     }
     if ((change & kGlideRatio) != 0) {
         target.glide.polar.Change(

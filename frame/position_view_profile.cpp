@@ -108,7 +108,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         input.highest = sampled.highest;
         profileLabel_ = L"TRK";
         input.glideEnds =
-            TrackGlideEnds(context, fixes_.glide.speedToFly.speed.load(), input.altitude,
+            TrackGlideEnds(context, fixes_.glide.speedToFly.StfSpeed.load(), input.altitude,
                            input.lengthKm, trackRadians, TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);

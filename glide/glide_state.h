@@ -40,7 +40,7 @@ struct GlideState {
     ThermalDrift drift;
     // The altitude the present excess speed over the minimum speed is worth
     // (feet), as AltitudeRequired last reported it to the queue texts.
-    std::atomic<float> energyHeight{0.0F};
+    std::atomic<float> EnergyHeight{0.0F};
     // The MacCready value in use, knots: the pilot, the instrument and the
     // automatic MacCready change it (the UI and the fix-processing thread),
     // and every glide computation reads it; start-up sets the manual default.

@@ -89,7 +89,7 @@ void PolarRecord::SetBugsFactor(float bugsFactor) {
     Change([bugsFactor](PolarSettings& s) { s.bugsFactor = bugsFactor; });
 }
 
-void PolarRecord::Scale() {
+void PolarRecord::ScalePolar() {
     Change(ScaleSettings);
 }
 

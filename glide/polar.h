@@ -76,7 +76,7 @@ class PolarRecord {
     PolarSettings Settings() const;
 
     // Changes the record under the lock; `change` takes no other lock. The
-    // polar in use changes only through Scale (and a fit); callers that
+    // polar in use changes only through ScalePolar (and a fit); callers that
     // change W, B or the fit call it.
     void Change(const std::function<void(PolarSettings&)>& change);
     void SetWeightFactor(float weightFactor);
@@ -85,7 +85,7 @@ class PolarRecord {
     // The polar in use from the fitted one and the current W and B:
     // a = a0 W B, b = b0 B, c = c0 / W B; minimum speed and best-glide speed
     // times W, minimum sink times W B.
-    void Scale();
+    void ScalePolar();
 
   private:
     mutable platform::CriticalSection lock_;

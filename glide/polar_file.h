@@ -107,7 +107,7 @@ std::string FormatPolarReport(const PolarFit& fit, int unitSet);
 
 // Loads and fits a polar file and writes the report into it. On success the
 // fitted polar becomes the polar in use of `polar`, unscaled (the caller
-// applies PolarRecord::Scale), and `valid` is set. An empty path or a file that does not fit
+// applies PolarRecord::ScalePolar), and `valid` is set. An empty path or a file that does not fit
 // clears `valid` and keeps the polar it had; a file that cannot be opened
 // for reading and writing changes nothing. The fit when it succeeded, and
 // the singular system's box when that was the reason.

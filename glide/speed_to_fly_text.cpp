@@ -67,17 +67,17 @@ void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCrea
             courses->course
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
-        speeds.speed = speed;
+        speeds.StfSpeed = speed;
         texts.SpeedToFlyValueText.Set(
             FormatSpeedText(speed, context.wind.valid && windCorrection, units.speed));
         return;
     }
     if (courses->twoLegs) {
-        speeds.nextLegSpeed =
+        speeds.StfNextLegSpeed =
             SpeedToFlyForCourse(context, courses->nextLegCourse, macCready, windCorrection).speed;
     }
     if (courses->course) {
-        speeds.speed =
+        speeds.StfSpeed =
             SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed;
     }
 }

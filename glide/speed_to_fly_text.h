@@ -18,8 +18,8 @@ struct GlideState;
 // on the leg after the next detected waypoint; knots. Written by
 // SpeedToFlyText, read by the queue texts, the map and the position page.
 struct SpeedToFlySpeeds {
-    std::atomic<float> speed{0.0F};
-    std::atomic<float> nextLegSpeed{0.0F};
+    std::atomic<float> StfSpeed{0.0F};
+    std::atomic<float> StfNextLegSpeed{0.0F};
 };
 
 // Where the glider is going, as the navigation sees it at one moment.

@@ -20,16 +20,16 @@ float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int aver
                          bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection,
                          const core::UnitSettings& units) {
     ThermalAverages& thermals = glide.thermals;
-    const float weight = thermals.weight * ThermalAverageDecay(averageNthermals);
+    const float weight = thermals.ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
         const platform::CriticalSectionLock lock(texts.lock);
-        average = (weight * thermals.average + thermals.lastClimb) / (1.0F + weight);
-        thermals.average = average;
-        thermals.weight = weight + 1.0F;
+        average = (weight * thermals.ThermalAverage + thermals.LastThermalClimb) / (1.0F + weight);
+        thermals.ThermalAverage = average;
+        thermals.ThermalWeight = weight + 1.0F;
     }
     const float autoMacCready = average < 0.0F ? 0.0F : average;
-    thermals.autoMacCready = autoMacCready;
+    thermals.AutoMacCready = autoMacCready;
 
     const float climbFactor = texts::ClimbUnit(units.vario).factor;
     if (autoSetMacCready) {

@@ -14,19 +14,19 @@ struct GlideState;
 
 struct ThermalAverages {
     // Guarded by the display texts' lock where they change together.
-    std::atomic<float> average{0.0F};  // knots
-    std::atomic<float> weight{0.0F};
+    std::atomic<float> ThermalAverage{0.0F};  // knots
+    std::atomic<float> ThermalWeight{0.0F};
     // The climb of the thermal just flown (set by the fix processing), knots.
-    std::atomic<float> lastClimb{0.0F};
+    std::atomic<float> LastThermalClimb{0.0F};
     // The average, not below 0: the automatic MacCready value, knots.
-    std::atomic<float> autoMacCready{0.0F};
+    std::atomic<float> AutoMacCready{0.0F};
 };
 
 // How much of the previous average each new thermal keeps, from
 // "averageNthermals": 0 for 1 thermal (or fewer), else exp(-1 / (N - 1)).
 float ThermalAverageDecay(int averageNthermals);
 
-// End of a thermal: folds glide.thermals.lastClimb into the average (the
+// End of a thermal: folds glide.thermals.LastThermalClimb into the average (the
 // earlier thermals keep ThermalAverageDecay(averageNthermals) of their
 // weight), sets the automatic MacCready value and, with autoSetMacCready (the circling settings'
 // "autoSetMacCready"), the MacCready value in use with its text and the

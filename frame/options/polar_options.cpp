@@ -91,7 +91,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide:
         s.inUse.glideRatio = ratio;
         s.weightFactor = weight;
     });
-    polar.Scale();
+    polar.ScalePolar();
 
     store.WriteSignedInt("Settings\\Vario", "AvgTime",
                          static_cast<int>(averageHours * 3600.0F + 0.5F));

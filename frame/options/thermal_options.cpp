@@ -106,7 +106,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt("Settings", "autoSetMacCready", circling.autoSetMacCready);
 
     if (circling.autoSetMacCready != 0)
-        views.Glide().macCready = std::max(views.Glide().thermals.autoMacCready.load(), 0.0F);
+        views.Glide().macCready = std::max(views.Glide().thermals.AutoMacCready.load(), 0.0F);
     const float macCready = views.Glide().macCready;
     const core::UnitSettings units = settings.core.units.Get();
     views.Texts().MacCreadyText.Set(platform::FormatC(

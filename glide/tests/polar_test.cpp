@@ -43,7 +43,7 @@ TEST_F(PolarTest, ScalingMultipliesSpeedsByWeightAndSinksByBugs) {
     });
     polar_.SetWeightFactor(1.2F);  // a weight ratio of 1.44
     polar_.SetBugsFactor(1.25F);   // 20 % bugs
-    polar_.Scale();
+    polar_.ScalePolar();
     const GlidePolar polar = polar_.InUse();
     EXPECT_FLOAT_EQ(polar.a, 3.0F * 1.2F * 1.25F);
     EXPECT_FLOAT_EQ(polar.b, -0.1F * 1.25F);
@@ -140,7 +140,7 @@ TEST_F(PolarTest, ReadersNeverSeeHalfScaledPolars) {
     std::thread ui([this, &done] {
         for (int i = 0; i < 5000; ++i) {
             polar_.SetWeightFactor(i % 2 == 0 ? 1.0F : 2.0F);
-            polar_.Scale();
+            polar_.ScalePolar();
         }
         done = true;
     });

@@ -175,7 +175,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
     SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, {});
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
-    EXPECT_NEAR(glide_.speedToFly.speed.load(), still, 1e-3);
+    EXPECT_NEAR(glide_.speedToFly.StfSpeed.load(), still, 1e-3);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v:55kts");
 
     const core::UnitSettings kilometresPerHour{.speed = 2};
@@ -183,7 +183,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, kilometresPerHour);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get().substr(0, 2), L"v:");  // the wind not allowed for
     SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true, kilometresPerHour);
-    EXPECT_GT(glide_.speedToFly.speed.load(), still);  // into the wind
+    EXPECT_GT(glide_.speedToFly.StfSpeed.load(), still);  // into the wind
     const std::wstring text = texts_.SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
     EXPECT_TRUE(text.ends_with(L"kph"));
@@ -211,8 +211,8 @@ TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
         return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree};
     });
     SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true, {});
-    EXPECT_GT(glide_.speedToFly.speed.load(),
-              glide_.speedToFly.nextLegSpeed.load());  // into the wind, then with it
+    EXPECT_GT(glide_.speedToFly.StfSpeed.load(),
+              glide_.speedToFly.StfNextLegSpeed.load());  // into the wind, then with it
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"kept");
 }
 

@@ -18,7 +18,7 @@ class ThermalAverageTest : public ::testing::Test {
   protected:
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) {
-        glide_.thermals.lastClimb = climb;
+        glide_.thermals.LastThermalClimb = climb;
         return CommitThermalClimb(texts_, glide_, thermals_, autoSetMacCready_, gps::NavSnapshot{},
                                   false, units_);
     }
@@ -45,7 +45,7 @@ TEST_F(ThermalAverageTest, EarlierThermalsFadeByTheDecay) {
     EXPECT_FLOAT_EQ(Commit(2.0F), 2.0F);
     const float decay = std::exp(-0.5F);
     EXPECT_NEAR(Commit(4.0F), (decay * 2.0F + 4.0F) / (1.0F + decay), 1e-5);
-    EXPECT_NEAR(glide_.thermals.weight, 1.0F + decay, 1e-6);
+    EXPECT_NEAR(glide_.thermals.ThermalWeight, 1.0F + decay, 1e-6);
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:3.2");
 }
 
@@ -55,7 +55,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
     EXPECT_FLOAT_EQ(Commit(5.0F), 5.0F);
     // A sinking "thermal": the average goes below 0, the MacCready not.
     EXPECT_FLOAT_EQ(Commit(-1.0F), -1.0F);
-    EXPECT_FLOAT_EQ(glide_.thermals.autoMacCready, 0.0F);
+    EXPECT_FLOAT_EQ(glide_.thermals.AutoMacCready, 0.0F);
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:0.0");
 }
 
@@ -70,7 +70,7 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     EXPECT_FLOAT_EQ(glide_.macCready, 4.0F);
     EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:2.1");
-    EXPECT_NEAR(glide_.speedToFly.speed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
+    EXPECT_NEAR(glide_.speedToFly.StfSpeed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
 }
 
 }  // namespace
