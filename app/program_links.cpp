@@ -103,7 +103,7 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = gps::PositionOf(*board.Current());
     {
-        const platform::CriticalSectionLock lock(tasks.lock);
+        const platform::CriticalSectionLock lock(tasks.TaskLock);
         const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         if (route.first != nullptr) {
             courses.autoDetect = true;

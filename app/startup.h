@@ -82,7 +82,7 @@ struct ProgramState {
     services::FlightLog flightLog{settings.core.log, strings};
     // The task's state: the task list, the edited and the flown task, its
     // zones and statistics. Before the fix path, which names it, and the
-    // frame, whose windows read it; the task lock (nav::TaskState::lock) guards it.
+    // frame, whose windows read it; the task lock (nav::TaskState::TaskLock) guards it.
     nav::TaskState tasks{strings};
     // The glide computer's run-time state: the speed to fly, the thermal
     // averages, the glide display mode and what the terrain searches and

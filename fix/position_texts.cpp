@@ -231,7 +231,7 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
                 const gps::NavSnapshot& published, const core::WaypointRecord& position,
                 const nav::NavigationSettings& settings) {
     if (tasks.navigationActive.load() == 0) return;
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     nav::CTask* task = tasks.current.load();
     if (task == nullptr || tasks.targetPoint.load() == nullptr) return;
     nav::UpdateTaskNavigation(texts, tasks, task, &position, published.fixTimeHours, published,

@@ -8,7 +8,7 @@
 //
 // Fix-processing thread only (ResetPositionTexts: any thread while no fix
 // is processed). Locks, never more than one of these chains at a time:
-// the elevation model's lock (first_fix.h); the task lock (nav::TaskState::lock) for the task
+// the elevation model's lock (first_fix.h); the task lock (nav::TaskState::TaskLock) for the task
 // pass and its texts; the OLC lock, then the running block's, inside
 // nav::TakeNewOlcResult. No lock is held while a message is posted or
 // sent.

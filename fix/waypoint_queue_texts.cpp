@@ -145,7 +145,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
 
 std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
                                  DetectedRouteMemory& memory, RouteSteps& steps) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, steps);
     memory.ForgetRoute();
     const nav::DestinationState& destination = tasks.destination;

@@ -22,9 +22,9 @@
 // Arrival is followed while the destination's arrival test is on
 // (nav::DestinationState::arrivalTestOn) or in auto-detect mode.
 //
-// Fix-processing thread only. Locks: the task lock (nav::TaskState::lock) for the target and its
-// zone state (never both), the destination's arrivalLock (alone) for the arrival, the glide path
-// board's GlidePathLock for the profile copy; no lock while it posts or plays a sound.
+// Fix-processing thread only. Locks: the task lock (nav::TaskState::TaskLock) for the target and
+// its zone state (never both), the destination's arrivalLock (alone) for the arrival, the glide
+// path board's GlidePathLock for the profile copy; no lock while it posts or plays a sound.
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"

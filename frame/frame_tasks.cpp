@@ -54,12 +54,12 @@ void ProgramFrameTasks::WaypointsLoaded() {
 }
 
 int ProgramFrameTasks::QueueIndex() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     return tasks_.destination.queue.current;
 }
 
 std::wstring ProgramFrameTasks::StepQueue(int delta) {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     nav::DestinationState& destination = tasks_.destination;
     nav::WaypointQueue& queue = destination.queue;
     if (queue.current < 0) return {};
@@ -72,7 +72,7 @@ std::wstring ProgramFrameTasks::StepQueue(int delta) {
 }
 
 int ProgramFrameTasks::QueueHighest() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     return tasks_.destination.queue.highest;
 }
 
@@ -82,7 +82,7 @@ int ProgramFrameTasks::QueueHighest() const {
 void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
     int slot = static_cast<int>(point & 0xFFFF);
     if (point == 0) {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         const nav::CTaskPoint* next = tasks_.targetPoint.load();
         if (next == nullptr) return;
         slot = next->QueueSlot() & 0xFFFF;
@@ -95,7 +95,7 @@ bool ProgramFrameTasks::NavigationActive() const {
     return tasks_.navigationActive.load() != 0;
 }
 bool ProgramFrameTasks::TaskStarted() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     const nav::CTaskPoint* start = tasks_.startPoint.load();
     return start != nullptr && start->IsReached();
 }
@@ -106,23 +106,23 @@ bool ProgramFrameTasks::CurrentTaskAdopted() const {
     return tasks_.adopted.load() != nullptr;
 }
 bool ProgramFrameTasks::ActivePointTappable() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     const auto* point = dynamic_cast<const nav::CTaskPoint*>(tasks_.destination.activeTaskPoint);
     return point != nullptr && !point->IsStartRole() && !point->IsFinishRole() &&
            (point->role & kTaskPointSkipBit) == 0;
 }
 bool ProgramFrameTasks::SelectedSlotHasTaskPoint() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     const nav::WaypointQueue& queue = tasks_.destination.queue;
     return queue.current >= 0 &&
            queue.slots.at(static_cast<std::size_t>(queue.current)).taskPoint != nullptr;
 }
 bool ProgramFrameTasks::DetectedNextQualifies() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     return nav::DetectedNextPoint(tasks_) != nullptr;
 }
 bool ProgramFrameTasks::TargetHasNextLeg() const {
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     const nav::CTaskPoint* target = tasks_.targetPoint.load();
     return target != nullptr && target->next != nullptr;
 }
@@ -142,7 +142,7 @@ bool ProgramFrameTasks::EditedTaskValid() const {
 // the task lock; only the queue and the zone copy are done under it.
 void ProgramFrameTasks::ActivateEditedTask() {
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         nav::ClearQueueTaskPoints(tasks_.destination);
     }
     nav::CTask& edited = tasks_.edited;
@@ -155,7 +155,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     }
     bool useEdited = false;
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         current->triangle = edited.triangle;
         if (current->triangle != 0 && edited.FindTriangleCorners() == 4) {
             edited.ownedCopy = 1;

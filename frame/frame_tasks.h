@@ -1,7 +1,7 @@
 #pragma once
 // The waypoint file, the destination queue and the flown task as the
 // frame's commands use them. Task and queue changes are made under
-// the task lock (nav::TaskState::lock); activation and the statistics worker's stop run without
+// the task lock (nav::TaskState::TaskLock); activation and the statistics worker's stop run without
 // it (the worker takes the task lock for every leg). UI thread; the fix thread
 // only reads the task under the task lock and posts.
 

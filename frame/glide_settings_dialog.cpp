@@ -49,7 +49,7 @@ using xrc::frame_dialogs::kUseMcr;
 constexpr int kDialogKilometres = 2;
 
 bool NextPointAfterTarget(const nav::TaskState& tasks) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     const nav::CTaskPoint* target = tasks.targetPoint.load();
     return target != nullptr && target->next != nullptr && target->next != tasks.startPoint.load();
 }
@@ -185,7 +185,7 @@ void UpdateAutodetectText(texts::DisplayTexts& texts, nav::TaskState& tasks, boo
     {
         // The name and the route the glide computer follows come from the
         // same detected points.
-        const platform::CriticalSectionLock lock(tasks.lock);
+        const platform::CriticalSectionLock lock(tasks.TaskLock);
         nav::DetectPointsForPrompt(tasks);
         text = nav::DetectedRouteName(tasks, numbered);
     }

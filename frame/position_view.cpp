@@ -133,7 +133,7 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
 }
 
 bool DestinationEditable(const nav::TaskState& tasks) {
-    const std::scoped_lock lock(tasks.lock);
+    const std::scoped_lock lock(tasks.TaskLock);
     const nav::DestinationState& destination = tasks.destination;
     const int slot = destination.queue.current;
     if (destination.valid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
@@ -312,7 +312,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
         float flown = 0.0F;
         double startHours = -1.0;
         {
-            const std::scoped_lock lock(settings_.tasks.lock);
+            const std::scoped_lock lock(settings_.tasks.TaskLock);
             if (const nav::CTask* task = settings_.tasks.current.load())
                 flown = task->distanceFlown;
             const nav::CTaskPoint* start = settings_.tasks.startPoint.load();
@@ -620,7 +620,7 @@ void CGPSposView::OnSetValueFromEdit() {
         TaskFileTarget file;
         bool taskLoaded = false;
         {
-            const std::scoped_lock lock(settings_.tasks.lock);
+            const std::scoped_lock lock(settings_.tasks.TaskLock);
             taskLoaded = !settings_.tasks.list.empty();
         }
         if (taskLoaded) {

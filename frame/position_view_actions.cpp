@@ -82,7 +82,7 @@ void CGPSposView::AskNextPoint() {
     }
     int slot = nav::kNoQueueSlot;
     {
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
@@ -94,7 +94,7 @@ void CGPSposView::AskNextPoint() {
 void CGPSposView::ShowAttachments() {
     core::WaypointAttachments attachments;
     {
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         const nav::WaypointQueue& queue = settings_.tasks.destination.queue;
         const int slot = queue.current;
         if (slot < 0 || slot >= nav::kQueueSlots) return;
@@ -168,7 +168,7 @@ void CGPSposView::RewriteTrackText() {
 
 void CGPSposView::RewriteTaskText() {
     settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
-    const std::scoped_lock lock(settings_.tasks.lock);
+    const std::scoped_lock lock(settings_.tasks.TaskLock);
     if (const nav::CTask* task = settings_.tasks.current.load())
         nav::WriteTaskText(fixes_.texts, *task, settings_.tasks.textShowsRest.load() != 0,
                            settings_.core.units.Get());

@@ -178,9 +178,9 @@ void CTaskDialog::InitEditor() {
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kStep))) spin->SetRange(-99, 100);
     ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare(options_.declare));
     editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list,
-                                                settings_.tasks.lock);
+                                                settings_.tasks.TaskLock);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
-    pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.lock,
+    pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.TaskLock,
                         settings_.core.units.Get().dist);
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
                           settings_.core.soundFolder.Get(), fixes_.terrain);
@@ -412,7 +412,7 @@ void CTaskDialog::AcceptEditor() {
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     bool valid = false;
     {
-        const platform::CriticalSectionLock lock(settings_.tasks.lock);
+        const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         valid = settings_.tasks.edited.IsValid();
     }
     if (!valid) {
@@ -429,20 +429,20 @@ bool CTaskDialog::Confirm(bool declare) {
     const bool loggerBound = LoggerBound(options_.declare);
     const bool toLoggerLibrary = declare && loggerBound;
     const core::UnitSettings units = settings_.core.units.Get();
-    bool confirmed =
-        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
-                           settings_.nav.task.Get(), units.dist, !toLoggerLibrary, loggerBound);
+    bool confirmed = RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited,
+                                        settings_.tasks.TaskLock, settings_.nav.task.Get(),
+                                        units.dist, !toLoggerLibrary, loggerBound);
     if (confirmed) {
         int triangle = 0;
         {
-            const platform::CriticalSectionLock lock(settings_.tasks.lock);
+            const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
             triangle = settings_.tasks.edited.FindTriangleCorners();
         }
         confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits, units);
     }
     if (confirmed) {
         {
-            const platform::CriticalSectionLock lock(settings_.tasks.lock);
+            const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
             settings_.tasks.edited.ownedCopy = 1;  // activation copies the edited task
         }
         // A task that was not saved is not confirmed: the next start would
@@ -461,7 +461,7 @@ bool CTaskDialog::Confirm(bool declare) {
 
 void CTaskDialog::Revert() {
     {
-        const platform::CriticalSectionLock lock(settings_.tasks.lock);
+        const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
@@ -578,9 +578,9 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
     }
     busy_ = true;
     const bool zones =
-        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
-                           settings_.nav.task.Get(), settings_.core.units.Get().dist, true,
-                           LoggerBound(options_.declare));
+        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited,
+                           settings_.tasks.TaskLock, settings_.nav.task.Get(),
+                           settings_.core.units.Get().dist, true, LoggerBound(options_.declare));
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

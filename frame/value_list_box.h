@@ -62,7 +62,7 @@ class COwnerDrawListBox final : public CValueListBox {
     COwnerDrawListBox(wxWindow* parent, int id);
 
     // The task whose points the items are (item i is point i), read under
-    // `taskLock` (TaskState::lock), the legs' lengths in distance unit
+    // `taskLock` (TaskState::TaskLock), the legs' lengths in distance unit
     // `distanceUnit`; set before the box is filled. Both outlive the box.
     void SetTask(const nav::CTask* task, platform::CriticalSection& taskLock, int distanceUnit) {
         task_ = task;

@@ -462,7 +462,7 @@ TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
 TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
     TapResult result;
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         auto* point = dynamic_cast<nav::CTaskPoint*>(tasks_.destination.activeTaskPoint);
         nav::CTask* task = tasks_.current.load();
         core::WaypointRecord at = tapped;
@@ -507,7 +507,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     nav::DestinationState& destination = tasks_.destination;
     {
         // The picked object replaces the task as what is flown to.
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
         destination.activeTaskPoint = nullptr;
         destination.record = target;

@@ -157,7 +157,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
 
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
                           const mapdata::MapDrawContext& context, int lineWidth, bool drawZones) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     if (tasks.navigationActive.load() == 0) return;
     TaskLayerSource source;
     source.task = tasks.current.load();

@@ -6,8 +6,8 @@
 //
 // The task code owns the zone elements and the FAI area it gets from the
 // map (TaskZoneElement, MapFaiArea) and changes them only under
-// the task lock (nav::TaskState::lock); DrawCurrentTaskLayer reads them under that lock and takes
-// no other.
+// the task lock (nav::TaskState::TaskLock); DrawCurrentTaskLayer reads them under that lock and
+// takes no other.
 
 #include <functional>
 #include <memory>
@@ -111,7 +111,7 @@ class MapTaskHook : public nav::TaskMapHook {
     MapFaiArea faiArea_;
 };
 
-// What the task layer draws, read under the task lock (nav::TaskState::lock).
+// What the task layer draws, read under the task lock (nav::TaskState::TaskLock).
 struct TaskLayerSource {
     const nav::CTask* task = nullptr;             // null: no task flown
     const nav::TaskMapElements* zones = nullptr;  // TaskState::zoneElements
@@ -131,7 +131,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
                    const TaskLayerSource& source);
 
 // The layer of the task flown in `tasks` (nothing while no task is
-// navigated), under the task lock (nav::TaskState::lock).
+// navigated), under the task lock (nav::TaskState::TaskLock).
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
                           const mapdata::MapDrawContext& context, int lineWidth, bool drawZones);
 

@@ -12,7 +12,7 @@
 // it. Once the glider is in the zone of the point the route passes, the
 // second point moves on to its successor.
 //
-// Everything here reads and writes the task's points: the task lock (TaskState::lock) held.
+// Everything here reads and writes the task's points: the task lock (TaskState::TaskLock) held.
 
 #include <string>
 

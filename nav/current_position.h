@@ -3,7 +3,7 @@
 // a copy of it, whether it is a task point, and setting it to the current
 // position.
 //
-// The record is read and written only under the task lock (TaskState::lock). The
+// The record is read and written only under the task lock (TaskState::TaskLock). The
 // aircraft's position is the published snapshot's (gps::PositionOf).
 // Positions are in radians, longitude positive west.
 
@@ -14,7 +14,7 @@
 
 namespace nav {
 
-// A copy taken under the task lock (TaskState::lock).
+// A copy taken under the task lock (TaskState::TaskLock).
 core::WaypointRecord CopyDestination(const DestinationState& state);
 
 // Whether the destination stands for a task point (a point of the task the

@@ -107,7 +107,7 @@ struct DestinationArrival {
 class DestinationListener;
 
 struct DestinationState {
-    // `ownersLock` is the owner's task lock (TaskState::lock), or a test's
+    // `ownersLock` is the owner's task lock (TaskState::TaskLock), or a test's
     // own; it outlives the state.
     explicit DestinationState(platform::CriticalSection& ownersLock) : taskLock(ownersLock) {}
     DestinationState(const DestinationState&) = delete;

@@ -20,7 +20,7 @@
 // and when it ends.
 //
 // Locks: the OlcState's lock (the OLC lock) before a block's own lock. The
-// worker takes the task lock (TaskState::lock) only to copy the closing point, never with
+// worker takes the task lock (TaskState::TaskLock) only to copy the closing point, never with
 // a block lock.
 
 #include <atomic>

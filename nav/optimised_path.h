@@ -8,7 +8,7 @@
 // touch point, else its target).
 //
 // Everything here reads and writes task points: the caller holds the task
-// lock (TaskState::lock) when the task may be flown.
+// lock (TaskState::TaskLock) when the task may be flown.
 
 #include <optional>
 

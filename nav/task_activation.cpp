@@ -87,7 +87,7 @@ void AddTriangleClosingPoint(TaskState& tasks, CTask& task) {
 // LinkTaskPoints; `tell` is set when the pilot is to be told that the
 // previous-point prompt went off for want of a finish altitude.
 int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     const int n = static_cast<int>(task.points.size()) - (task.extraFinish != 0 ? 1 : 0);
     const int first = task.extraStart != 0 ? 1 : 0;
     ClearPublishedPoints(tasks);
@@ -148,7 +148,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
     // destination (the frame's task selection, the map's pick).
     tasks.destination.arrivalTestOn = false;
     {
-        const platform::CriticalSectionLock lock(tasks.lock);
+        const platform::CriticalSectionLock lock(tasks.TaskLock);
         for (auto& point : tasks.legPoints)
             point = nullptr;
         const int triangle = task->triangle;
@@ -187,7 +187,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
 }
 
 void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& settings) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     tasks.zoneElements.clear();
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
@@ -210,12 +210,12 @@ void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& se
 }
 
 void ClearTaskZoneElements(TaskState& tasks) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     tasks.zoneElements.clear();
 }
 
 void DeleteCopiedCurrentTask(TaskState& tasks) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     ClearQueueTaskPoints(tasks.destination);
     ClearPublishedPoints(tasks);
     tasks.navigationActive = 0;

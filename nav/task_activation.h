@@ -11,7 +11,7 @@
 // Everything read and written is in the TaskState handed in.
 //
 // Every change of the current task and of the published points happens
-// under the task lock (TaskState::lock), which the navigation pass holds for its whole run.
+// under the task lock (TaskState::TaskLock), which the navigation pass holds for its whole run.
 // The statistics worker is stopped, and waited for, before the task lock is
 // taken, never while it is held.
 
@@ -63,7 +63,7 @@ void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, i
                                  const TaskSettings& settings, const core::UnitSettings& units);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
-// Takes the task lock (TaskState::lock).
+// Takes the task lock (TaskState::TaskLock).
 bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot);
 
 // Rebuilds the zone elements of `tasks` and the FAI area for the task;

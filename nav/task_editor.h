@@ -6,7 +6,7 @@
 // dialogs, and the task list file that keeps the last task between runs.
 //
 // Every change of the edited task is made under the task lock
-// (TaskState::lock: the task may be the one being flown when activation
+// (TaskState::TaskLock: the task may be the one being flown when activation
 // adopted it). UI thread.
 
 #include <cstddef>
@@ -68,7 +68,7 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
 class TaskEditor {
   public:
     // Edits `task` (the program's TaskState::edited), storing into `list`,
-    // under `taskLock` (TaskState::lock); all outlive the editor.
+    // under `taskLock` (TaskState::TaskLock); all outlive the editor.
     TaskEditor(CTask& task, CTaskList& list, platform::CriticalSection& taskLock);
 
     CTask& Task() const { return task_; }

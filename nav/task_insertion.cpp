@@ -172,21 +172,21 @@ int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSet
 }  // namespace
 
 bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     return CanInsert(tasks, slot);
 }
 
 void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, int slot,
                                  const TaskSettings& settings, const core::UnitSettings& units) {
     {
-        const platform::CriticalSectionLock lock(tasks.lock);
+        const platform::CriticalSectionLock lock(tasks.TaskLock);
         if (!CanInsert(tasks, slot)) return;
     }
     const auto stats = tasks.StatisticsLink();
     if (stats) stats->Stop(/*wait=*/true);
     int placed = -1;
     {
-        const platform::CriticalSectionLock lock(tasks.lock);
+        const platform::CriticalSectionLock lock(tasks.TaskLock);
         placed = Insert(texts, tasks, slot, settings);
         CTask* task = tasks.current.load();
         if (placed >= 0 && task != nullptr && tasks.textShowsRest.load() != 0)

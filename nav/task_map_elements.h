@@ -7,7 +7,7 @@
 // circle or an arc, with its bounds) and the map installs a TaskMapHook that
 // turns a shape into a drawable element of its own (TaskState::mapHook). The task code owns the
 // elements it gets (TaskState::zoneElements, the touch-point markers) and changes
-// them only under the task lock (TaskState::lock); the map reads them under that lock too.
+// them only under the task lock (TaskState::TaskLock); the map reads them under that lock too.
 // Without a hook no elements are made, and the zone bounds still are.
 
 #include <memory>
@@ -61,7 +61,7 @@ class FaiAreaElement {
     virtual int ClassifyTriangleWith(const core::WaypointRecord& position) = 0;
 };
 
-// Every call comes with the task lock (TaskState::lock) held, from the UI thread or from the
+// Every call comes with the task lock (TaskState::TaskLock) held, from the UI thread or from the
 // fix-processing thread (markers and the FAI area change as the task is
 // flown); the map reads what it is given under the task lock too.
 class TaskMapHook {

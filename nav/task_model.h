@@ -11,7 +11,7 @@
 // Threads: the fix-processing thread (navigation), the task statistics
 // worker and the UI thread all read tasks. Whoever changes a task that may
 // be flown, relinks or frees its points, holds the task lock
-// (TaskState::lock, re-entrant); the navigation pass holds it for its whole
+// (TaskState::TaskLock, re-entrant); the navigation pass holds it for its whole
 // run. Lock order: the task lock before the display texts' lock
 // (texts::DisplayTexts::lock); never the task lock while holding the texts'
 // lock.

@@ -373,7 +373,7 @@ NavigationSettings MakeNavigationSettings(const TaskSettings& task, const TaskLi
 
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
                           const NavigationFix& fix, const NavigationSettings& settings) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     if (task == nullptr || task != tasks.current.load() || tasks.navigationActive.load() == 0)
         return;
     if (tasks.targetPoint.load() == nullptr) return;

@@ -9,7 +9,7 @@
 // on ENTERING its zone. A new crossing of the start while the first
 // turnpoint is the target starts the task again.
 //
-// The pass runs on the fix-processing thread and holds the task lock (TaskState::lock) for
+// The pass runs on the fix-processing thread and holds the task lock (TaskState::TaskLock) for
 // its whole run; it takes the display texts' lock where it changes the
 // target or the displayed point and writes the task distance text.
 

@@ -7,7 +7,7 @@
 // runs and hands it to the fix thread's pass, the task dialogs, the map's
 // task layer and the frame's commands; a test owns one of its own.
 //
-// Locks: `lock`, the task lock, guards the flown task and every point named
+// Locks: `TaskLock`, the task lock, guards the flown task and every point named
 // here, and the changes of the edited task (nav/task_editor.h); the target and display points are
 // also written under the display texts' lock (texts::DisplayTexts::lock),
 // which the statistics worker takes to read them, and so are the statistics
@@ -42,7 +42,7 @@ struct TaskState {
     // The task lock (re-entrant; see above). Whoever changes a task that
     // may be flown, relinks or frees its points holds it; the navigation
     // pass holds it for its whole run.
-    mutable platform::CriticalSection lock;
+    mutable platform::CriticalSection TaskLock;
 
     // The texts of the boxes the task code builds for the pilot.
     const services::StringTable strings{};
@@ -83,7 +83,7 @@ struct TaskState {
     TaskMapElements zoneElements;
     // The destination, its queue, the auto-detect prompts and the arrival
     // (its locks: nav/destination_queue.h; the task lock guards it).
-    DestinationState destination{lock};
+    DestinationState destination{TaskLock};
 
     // --- The task statistics.
     // The running repeating worker's block, or null. Under the texts' lock.

@@ -106,10 +106,10 @@ void Pause(TaskStatsControl& block, std::chrono::milliseconds length) {
     block.signal.wait_for(lock, length, [&block] { return block.stop.load(); });
 }
 
-// The run's task lock (TaskState::lock), unless the run is stopped while it waits for it: a stop
-// never waits on a worker that waits for a lock the stopper may hold.
+// The run's task lock (TaskState::TaskLock), unless the run is stopped while it waits for it: a
+// stop never waits on a worker that waits for a lock the stopper may hold.
 std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& block) {
-    std::unique_lock lock(block.tasks->lock, std::try_to_lock);
+    std::unique_lock lock(block.tasks->TaskLock, std::try_to_lock);
     while (!lock.owns_lock() && !block.stop) {
         std::this_thread::sleep_for(kTaskLockRetry);
         lock.try_lock();

@@ -18,7 +18,7 @@
 // (single pass, timed point gone) clears the holder only while it still
 // holds its own block.
 //
-// Locks: the worker takes the task lock (TaskState::lock) per leg (giving up when it is
+// Locks: the worker takes the task lock (TaskState::TaskLock) per leg (giving up when it is
 // stopped while waiting for it), and never holds the display texts' lock
 // while taking the task lock. A waiting stop holds no lock while it waits, and
 // must not be called with the task lock held.

@@ -3,7 +3,7 @@
 // the display texts given): "Task:  123M   54.3kts" and the leg's distance and speed,
 // each label from the settings loader (texts::DisplayTexts::positionLabels).
 //
-// Callers hold the task lock, TaskState::lock (the task's points are read).
+// Callers hold the task lock, TaskState::TaskLock (the task's points are read).
 
 #include <atomic>
 

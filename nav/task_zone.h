@@ -17,7 +17,7 @@ namespace nav {
 
 // The zone state of `fix` (the caller's current position, never null) for
 // point p, also stored in p's state slot. Callers hold
-// the task lock, TaskState::lock (points are relinked and freed under it); each caller
+// the task lock, TaskState::TaskLock (points are relinked and freed under it); each caller
 // writes only its own slot. *outDistance,
 // when given, gets the distance from the fix to p's target (km, on
 // kZoneSphere as the zone itself). `finish` is

@@ -10,7 +10,7 @@
 // task, as opening the dialog always has). Accept runs every check before
 // it writes anything, so a refused OK leaves the task and the settings as
 // they were. The task is read and changed under `taskLock`, the task lock
-// (TaskState::lock). UI thread.
+// (TaskState::TaskLock). UI thread.
 
 #include <optional>
 #include <string>

@@ -11,7 +11,7 @@
 // own lock). The object's `lock` is taken as well where texts must change
 // together with other values: the four task statistics texts and the task
 // distance (with the task state), and the thermal climb average. Lock order:
-// the task lock (nav::TaskState::lock), then DisplayTexts::lock.
+// the task lock (nav::TaskState::TaskLock), then DisplayTexts::lock.
 
 #include <array>
 #include <cstddef>

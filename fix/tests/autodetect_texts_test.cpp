@@ -58,7 +58,7 @@ class AutodetectTextsTest : public ::testing::Test {
                       .active,
                   1);
         Destination().arrivalTestOn = true;  // as the pilot's choice of the task leaves it
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Point(0)->timeReached = 12.0F;
         tasks_.targetPoint = Point(1);
         Pass().inTurnpointZone = false;
@@ -69,7 +69,7 @@ class AutodetectTextsTest : public ::testing::Test {
         return tasks_.current.load()->points[static_cast<std::size_t>(i)].get();
     }
     void PromptForThePreviousTurnpoint() {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Destination().autodetectPrevPrompt = 1;
         nav::DetectPointsForPrompt(tasks_);
     }
@@ -135,7 +135,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     // In still air the need over both legs is that of one glide as long.
     const std::wstring twoLegNeed = NeedPart(Texts().DestinationLineText.Get());
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Destination().autodetectPrevPrompt = 0;
         core::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
         asFar.altitude = kHomeFt;
@@ -163,7 +163,7 @@ TEST_F(AutodetectTextsTest, OutOfReachOverBothLegsTheMacCreadyLineShowsTheHeight
     EXPECT_GT(LeadingNumber(NeedPart(twoLegs)), low * 0.3048) << twoLegs;  // metres
 
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Destination().autodetectPrevPrompt = 0;
         core::WaypointRecord asFar =
             nav::testing::Offset(glider, 180.0, Km(glider, two_) + Km(two_, home_));
@@ -197,7 +197,7 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
     // Entering the zone the route steps past sounds the arrival, once.
     EXPECT_EQ(scope_.Links().sounds, std::vector<std::wstring>{L"at.wav"});
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         EXPECT_FALSE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
@@ -212,7 +212,7 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
 TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNothingOn) {
     PromptForThePreviousTurnpoint();
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         nav::StepDetectedPast(tasks_, *Point(2));
     }
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 5.0), 3000.0F), 3);
@@ -237,7 +237,7 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
 
 TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Point(0)->timeReached = nav::kNotReached;
         tasks_.targetPoint = Point(0);
         Destination().autodetectNextPrompt = 1;
@@ -245,7 +245,7 @@ TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     }
     const core::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
     Fly(FixAt(inStart), 3);
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     EXPECT_TRUE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
 }

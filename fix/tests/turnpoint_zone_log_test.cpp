@@ -40,7 +40,7 @@ class TurnpointZoneLogTest : public ::testing::Test {
         ASSERT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}, kUnits)
                       .active,
                   1);
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Destination().activeTaskPoint = Turn();
         Destination().record = Turn()->QueueRecord();
         Destination().valid = 1;
@@ -62,7 +62,7 @@ class TurnpointZoneLogTest : public ::testing::Test {
     }
     bool InZoneBox(double bearing, double km) const {
         const core::WaypointRecord at = nav::testing::Offset(turn_, bearing, km);
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         return Turn()->box.ContainsInside(core::FromRadiansWest(at.latitude, at.longitude));
     }
 

@@ -54,7 +54,7 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     EXPECT_EQ(tasks.QueueIndex(), 0);
     EXPECT_EQ(tasks.StepQueue(-1), L"C");
     EXPECT_EQ(tasks.StepQueue(-1), L"B");
-    const platform::CriticalSectionLock lock(state.tasks.lock);
+    const platform::CriticalSectionLock lock(state.tasks.TaskLock);
     EXPECT_EQ(state.tasks.destination.record.name.View(), L"B");
 }
 

@@ -44,7 +44,7 @@ class AutodetectTest : public ::testing::Test {
     }
     // The route for the prompt, with the target at point `target`.
     DetectedRoute RouteFor(bool previous, int target) {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         tasks_.destination.autodetectPrevPrompt = previous ? 1 : 0;
         tasks_.destination.autodetectNextPrompt = previous ? 0 : 1;
         tasks_.targetPoint = Point(target);
@@ -94,7 +94,7 @@ TEST_F(AutodetectTest, ThePreviousPromptGoesStraightHomeOnceTheLastTurnpointIsRe
 
 TEST_F(AutodetectTest, PassingThePointStepsToOneLegAndOnlyThatPointSteps) {
     RouteFor(true, 1);
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     StepDetectedPast(tasks_, *Point(1));  // not on the route
     EXPECT_EQ(CurrentDetectedRoute(tasks_).second, Point(2));
     StepDetectedPast(tasks_, *Point(2));
@@ -113,7 +113,7 @@ TEST_F(AutodetectTest, NoRouteWithoutAPromptOrANavigatedTask) {
 
 TEST_F(AutodetectTest, TheNameIsTheRoutesEnd) {
     RouteFor(true, 1);
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     EXPECT_EQ(DetectedRouteName(tasks_, false), L"F,Home");
     EXPECT_EQ(DetectedRouteName(tasks_, true), L"4,Home");
     tasks_.destination.autodetectPrevPrompt = 0;

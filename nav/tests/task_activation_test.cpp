@@ -48,7 +48,7 @@ class TaskActivationTest : public ::testing::Test {
     // The names of the used queue slots, and whether every task point in a
     // slot knows that slot.
     std::vector<std::wstring> SlotNames() const {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         std::vector<std::wstring> names;
         for (int slot = 0; slot <= tasks_.destination.queue.highest; ++slot) {
             const QueueSlot& entry = tasks_.destination.queue.slots[static_cast<std::size_t>(slot)];

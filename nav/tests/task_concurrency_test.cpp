@@ -60,7 +60,7 @@ core::WaypointRecord FixAt(int step) {
 
 // Every point reachable along the links belongs to the current task.
 bool LinksAreConsistent(const TaskState& tasks) {
-    const platform::CriticalSectionLock lock(tasks.lock);
+    const platform::CriticalSectionLock lock(tasks.TaskLock);
     const CTask* task = tasks.current.load();
     if (task == nullptr) return true;
     for (const CTaskPoint* p = tasks.startPoint.load(); p != nullptr; p = p->next) {
@@ -101,12 +101,12 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
         GoToWaypoint(tasks.destination, At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
-            const platform::CriticalSectionLock lock(tasks.lock);
+            const platform::CriticalSectionLock lock(tasks.TaskLock);
             slot = tasks.destination.queue.current;
         }
         InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{}, {});
         {
-            const platform::CriticalSectionLock lock(tasks.lock);
+            const platform::CriticalSectionLock lock(tasks.TaskLock);
             CTask& current = *tasks.current.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
@@ -136,7 +136,7 @@ TEST(TaskConcurrencyTest, EachStateGuardsItsDestinationWithItsOwnLock) {
     std::promise<void> locked;
     std::promise<void> release;
     std::thread holder([&] {
-        const platform::CriticalSectionLock lock(held.tasks.lock);
+        const platform::CriticalSectionLock lock(held.tasks.TaskLock);
         locked.set_value();
         release.get_future().wait();
     });

@@ -150,7 +150,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
     {
-        const platform::CriticalSectionLock lock(tasks_.lock);
+        const platform::CriticalSectionLock lock(tasks_.TaskLock);
         tasks_.destination.activeTaskPoint = closing;
     }
 

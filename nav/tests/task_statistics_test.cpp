@@ -280,7 +280,7 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
     StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, &Point(1), sources_);
-    const platform::CriticalSectionLock lock(tasks_.lock);
+    const platform::CriticalSectionLock lock(tasks_.TaskLock);
     StopTaskStatsThread(StatsTexts(), tasks_.statsControl, true);
     EXPECT_EQ(tasks_.statsControl, nullptr);
 }

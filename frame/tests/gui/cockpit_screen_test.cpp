@@ -152,8 +152,9 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
-                            settings_.nav.task.Get(), settings_.core.units.Get().dist);
+    CTaskPointDialog points(main_, settings_.strings, settings_.tasks.edited,
+                            settings_.tasks.TaskLock, settings_.nav.task.Get(),
+                            settings_.core.units.Get().dist);
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits, settings_.core.units.Get());
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");

@@ -34,7 +34,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
     }
     void TearDown() override {
         MainFrameSuite::TearDown();
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         settings_.tasks.destination.queue = {};
         settings_.tasks.destination.valid = 0;
     }
@@ -42,7 +42,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
 
 TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
     {
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         settings_.tasks.destination.queue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
         settings_.tasks.destination.queue.current = 2;
         settings_.tasks.destination.valid = 1;

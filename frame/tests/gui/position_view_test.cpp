@@ -88,7 +88,7 @@ class PositionViewTest : public ::testing::Test {
         objects_.terrain.Set(nullptr);
         objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         settings_.tasks.destination.queue = {};
         settings_.tasks.destination.valid = 0;
     }
@@ -113,7 +113,7 @@ class PositionViewTest : public ::testing::Test {
         Mouse(wxEVT_LEFT_UP, to);
     }
     void SetDestination(const wchar_t* note) {
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         settings_.tasks.destination.queue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
         settings_.tasks.destination.queue.slots[2].record.altitude = 1500.0F;
         settings_.tasks.destination.queue.slots[2].record.altitudeKnown = true;
@@ -282,7 +282,7 @@ TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     set->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(view_->Mode(), ViewMode::kFields);
     EXPECT_EQ(mapCalls, (std::vector<std::wstring>{L"show RIDGE", L"resume"}));
-    const std::scoped_lock lock(settings_.tasks.lock);
+    const std::scoped_lock lock(settings_.tasks.TaskLock);
     EXPECT_FLOAT_EQ(settings_.tasks.destination.queue.slots[2].record.altitude, 1720.0F);
 }
 
@@ -357,7 +357,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
         {nav::testing::At(47.0, 8.0, L"HOME"), nav::testing::At(47.2, 8.4, L"RIDGE"),
          nav::testing::At(47.0, 8.8, L"LAKE")});
     {
-        const std::scoped_lock lock(settings_.tasks.lock);
+        const std::scoped_lock lock(settings_.tasks.TaskLock);
         ASSERT_FALSE(nav::LinkTaskPoints(settings_.tasks, *task).problem);
         nav::LoadTaskIntoQueue(settings_.tasks.destination, *task);
         settings_.tasks.targetPoint = task->points[1].get();
@@ -375,7 +375,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
     EXPECT_EQ(sink->Boxes().size(), 2U);
     EXPECT_EQ(settings_.tasks.destination.queue.current, lakeSlot);
 
-    const std::scoped_lock lock(settings_.tasks.lock);
+    const std::scoped_lock lock(settings_.tasks.TaskLock);
     nav::ClearQueueTaskPoints(settings_.tasks.destination);
     settings_.tasks.targetPoint = nullptr;
     settings_.tasks.startPoint = nullptr;

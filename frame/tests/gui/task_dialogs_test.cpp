@@ -63,7 +63,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
         settings_.tasks.list.DeleteAll();
-        const platform::CriticalSectionLock lock(settings_.tasks.lock);
+        const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         settings_.tasks.edited.DeletePoints();
         settings_.tasks.extraStartCheck = 0;
         settings_.tasks.extraFinishCheck = 0;
@@ -71,7 +71,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
     void TearDown() override {
         settings_.tasks.list.DeleteAll();
         {
-            const platform::CriticalSectionLock lock(settings_.tasks.lock);
+            const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
             settings_.tasks.edited.DeletePoints();
         }
         WaypointDialogSuite::TearDown();
@@ -150,7 +150,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 
     // Reopened, the editor shows the saved task.
     {
-        const platform::CriticalSectionLock lock(settings_.tasks.lock);
+        const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         settings_.tasks.edited.DeletePoints();
     }
     CTaskDialog reopened(nullptr, settings_.Frame(), objects_.Path(),
@@ -171,7 +171,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 }
 
 TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
-    nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list, settings_.tasks.lock);
+    nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list, settings_.tasks.TaskLock);
     for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
         core::WaypointRecord record;
         const platform::CriticalSectionLock listLock(Waypoints().listLock);
@@ -180,8 +180,9 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
-                           settings_.nav.task.Get(), settings_.core.units.Get().dist);
+    CTaskPointDialog zones(nullptr, settings_.strings, settings_.tasks.edited,
+                           settings_.tasks.TaskLock, settings_.nav.task.Get(),
+                           settings_.core.units.Get().dist);
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(settings_.tasks.edited);
     const int result = RunModal(
