@@ -188,7 +188,7 @@ void BindLogger(recorder::LoggerLibraries& loggers, const services::FlarmLibrary
 // fix records.
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
-    state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
+    state.settings.nav.olc.Set(nav::LoadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);

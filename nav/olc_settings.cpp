@@ -35,7 +35,7 @@ OlcSettings MakeOlcSettings(const OlcWeights& weights, bool toDestination) {
     return settings;
 }
 
-OlcSettings ReadOlcSettings(const platform::SettingsStore& store) {
+OlcSettings LoadOlcSettings(const platform::SettingsStore& store) {
     OlcWeights weights = OlcSettings{}.weights;
     const OlcWeights defaults = weights;
     for (std::size_t leg = 1; leg < weights.size(); ++leg) {

@@ -44,7 +44,7 @@ struct OlcSettings {
 };
 
 // The settings "Settings\OLC" holds, with the spacing their weights give.
-OlcSettings ReadOlcSettings(const platform::SettingsStore& store);
+OlcSettings LoadOlcSettings(const platform::SettingsStore& store);
 
 // The settings of these weights (the first is taken as 100) and closing
 // choice, with the spacing the weights give.

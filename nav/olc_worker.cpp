@@ -202,7 +202,7 @@ int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const OlcSource
 }
 
 void StartOlcThread(OlcState& olc, const OlcSettings& settings) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     StopOlcThread(olc);
     auto block = std::make_shared<OlcControlBlock>();
     block->legCount = std::clamp(settings.LegCount(), 1, kMaxOlcLegs);
@@ -220,7 +220,7 @@ void StartOlcThread(OlcState& olc, const OlcSettings& settings) {
 }
 
 void ApplyOlcSettings(OlcState& olc, const OlcSettings& settings) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     if (!olc.control) return;
     OlcControlBlock& block = *olc.control;
     block.minSpacing = settings.minSpacing;
@@ -235,7 +235,7 @@ void ApplyOlcSettings(OlcState& olc, const OlcSettings& settings) {
 }
 
 void StopOlcThread(OlcState& olc) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     if (!olc.control) return;
     MarkStopped(*olc.control);
     olc.control.reset();
@@ -247,7 +247,7 @@ bool StopOlcThreadsAndWait(OlcState& olc, std::uint32_t limitMs) {
 }
 
 void AddOlcPoint(OlcState& olc, const core::WaypointRecord* fix) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     OlcControlBlock* const block = olc.control.get();
     if (fix == nullptr || block == nullptr || block->abandon || block->notRunning) {
         olc.lastPoint.reset();
@@ -265,7 +265,7 @@ void AddOlcPoint(OlcState& olc, const core::WaypointRecord* fix) {
 }
 
 std::optional<float> TakeNewOlcResult(OlcState& olc) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     if (!olc.control) return std::nullopt;
     const platform::CriticalSectionLock blockLock(olc.control->lock);
     if (!olc.control->resultValid) return std::nullopt;
@@ -274,7 +274,7 @@ std::optional<float> TakeNewOlcResult(OlcState& olc) {
 }
 
 std::shared_ptr<OlcControlBlock> CurrentOlcControl(OlcState& olc) {
-    const platform::CriticalSectionLock lock(olc.lock);
+    const platform::CriticalSectionLock lock(olc.OlcLock);
     return olc.control;
 }
 

@@ -19,7 +19,7 @@
 // ("Performance\OLC") after its first search, then at most once a minute
 // and when it ends.
 //
-// Locks: the OlcState's lock (the OLC lock) before a block's own lock. The
+// Locks: the OlcState's OlcLock before a block's own lock. The
 // worker takes the task lock (TaskState::TaskLock) only to copy the closing point, never with
 // a block lock.
 
@@ -101,7 +101,7 @@ struct OlcState {
     OlcState& operator=(const OlcState&) = delete;
 
     // The OLC lock: guards control and lastPoint.
-    platform::CriticalSection lock;
+    platform::CriticalSection OlcLock;
     // The running block, or null. Under lock.
     std::shared_ptr<OlcControlBlock> control;
     // The last trail point kept, or nothing. Under lock.

@@ -345,14 +345,14 @@ TEST(OlcSettings, LegCountEndsAtTheFirstZeroWeight) {
         platform::SettingsStore store({});
         for (const auto& [name, value] : c.stored)
             store.WriteSignedInt("Settings\\OLC", name, value);
-        const OlcSettings loaded = ReadOlcSettings(store);
+        const OlcSettings loaded = LoadOlcSettings(store);
         EXPECT_EQ(loaded.LegCount(), c.legs);
         EXPECT_EQ(loaded.minSpacing, c.spacing);
         EXPECT_EQ(loaded.weights[0], kFirstLegWeight);
     }
     platform::SettingsStore store({});
     store.WriteInt("Settings\\OLC", "toDestination", 1);
-    EXPECT_TRUE(ReadOlcSettings(store).toDestination);
+    EXPECT_TRUE(LoadOlcSettings(store).toDestination);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(OlcWorkerTest, ShowsEachResultOnceAndSearchesAgainOnlyOnAChange) {
         // The worker takes the whole trail at once: a search over a part of
         // it could find the same distance (the last point lies on the way
         // back to the closing point) and be taken for the final result.
-        const platform::CriticalSectionLock olcLock(olc_.lock);
+        const platform::CriticalSectionLock olcLock(olc_.OlcLock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
             const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
@@ -254,7 +254,7 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
     // worker of the rounds ends within the shut-down limit (TearDown).
     const auto block = StartRunning();
     {
-        const platform::CriticalSectionLock olcLock(olc_.lock);
+        const platform::CriticalSectionLock olcLock(olc_.OlcLock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
             const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
