@@ -255,7 +255,7 @@ void ShowPosition(texts::DisplayTexts& texts, PassState& pass, const gps::NavSna
     pass.trail.Add({here.x, here.y, here.z, colourIndex});
     // The position page's profile takes the course in radians.
     if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
-    if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
+    if (auto code = nav::ComputeOwnTeamCode(settings.team, here.longitude, here.latitude))
         texts.OwnTeamCodeText.Set(std::move(*code));
     WritePositionLines(texts, here, settings.position);
 }

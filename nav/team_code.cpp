@@ -119,6 +119,10 @@ int TeamKeyShift(std::wstring_view key) {
 
 TeamCoder::TeamCoder(const TeamSettings& settings) : settings_(settings) {
     shift_ = settings_.encodeInfo == 3 ? Mod36(TeamKeyShift(settings_.lastCode)) : 0;
+    SetupTeamGrid();
+}
+
+void TeamCoder::SetupTeamGrid() {
     if (!HasCentre()) return;
     const auto c = static_cast<long>(40.0 / std::cos(settings_.centerLat));
     columns_[0] = 512 * c;
@@ -352,7 +356,8 @@ void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const platform::Set
     team.Set(ReadTeamSettings(store, defaults));
 }
 
-std::optional<std::wstring> OwnTeamCode(const TeamSettings& team, double lonWest, double latitude) {
+std::optional<std::wstring> ComputeOwnTeamCode(const TeamSettings& team, double lonWest,
+                                               double latitude) {
     if (team.enable == 0) return std::nullopt;
     return TeamCoder(team).Encode(lonWest, latitude);
 }

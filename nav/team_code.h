@@ -72,6 +72,9 @@ class TeamCoder {
     std::optional<TeamPosition> Decode(std::wstring_view code) const;
 
   private:
+    // The grid convention's cell sizes and origin, from the centre; none
+    // without a centre.
+    void SetupTeamGrid();
     std::wstring EncodePolar(double lonWest, double latitude) const;
     std::wstring EncodeBase36(double lonWest, double latitude) const;
     std::wstring EncodeGrid(double lonWest, double latitude) const;
@@ -99,7 +102,8 @@ TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSe
 void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& settings);
 
 // The own code of a position, or nothing while team flying is off.
-std::optional<std::wstring> OwnTeamCode(const TeamSettings& team, double lonWest, double latitude);
+std::optional<std::wstring> ComputeOwnTeamCode(const TeamSettings& team, double lonWest,
+                                               double latitude);
 // A waypoint at the decoded position of a code (named by the code);
 // nothing when it does not decode.
 std::optional<CWaypointEntry> TeamCodeToPosition(const TeamCoder& coder, std::wstring_view code);

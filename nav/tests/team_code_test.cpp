@@ -176,9 +176,9 @@ TEST(TeamSettingsStore, ReadsEightByteCentresAndIgnoresOthers) {
 TEST(TeamCodes, TheSettingsCodeTheOwnPositionOnlyWhenEnabledAndMakeWaypoints) {
     TeamSettings team = Centred(1);
     const TeamPosition p = Away(90.01, 1250.0 / 1852.0);
-    EXPECT_EQ(OwnTeamCode(team, p.longitude, p.latitude), std::nullopt);  // team flying off
+    EXPECT_EQ(ComputeOwnTeamCode(team, p.longitude, p.latitude), std::nullopt);  // team flying off
     team.enable = 1;
-    EXPECT_EQ(OwnTeamCode(team, p.longitude, p.latitude), L"9 0C");
+    EXPECT_EQ(ComputeOwnTeamCode(team, p.longitude, p.latitude), L"9 0C");
     const TeamCoder coder(team);
     const auto waypoint = TeamCodeToPosition(coder, L"90C");
     ASSERT_TRUE(waypoint.has_value());
