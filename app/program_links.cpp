@@ -76,9 +76,9 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void NewDataRequested(int reason) override { fixThread_.SignalNewGpsData(reason); }
     void PlaySound(std::wstring_view sound) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
-        sounds_.Play(core::AttachmentPath(soundFolder_.Get(), sound).wstring(),
-                     services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
-                     kDestinationSoundWaitMs);
+        sounds_.PlaySoundAsync(core::AttachmentPath(soundFolder_.Get(), sound).wstring(),
+                               services::SND_FILENAME | services::SND_ASYNC, &sounds_.SoundLock(),
+                               kDestinationSoundWaitMs);
     }
 
   private:

@@ -333,7 +333,7 @@ void ShowAndFinish(ProgramState& state) {
     const std::wstring loggerId = recorder::MakeLoggerIdFromOwner(platform::AppSettings());
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
-    state.sounds.Open();
+    state.sounds.InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile(state.navObjects.waypoints);
     if (state.settings.core.log.Get().interval > 0) {

@@ -13,7 +13,7 @@ constexpr std::uint32_t kSoundWaitMs = 3000;
 
 void DisplayLinks::PlaySound(std::wstring_view file) {
     if (file.empty() || sounds_ == nullptr) return;
-    sounds_->Play(file, services::SND_FILENAME, &sounds_->Lock(), kSoundWaitMs);
+    sounds_->PlaySoundAsync(file, services::SND_FILENAME, &sounds_->SoundLock(), kSoundWaitMs);
 }
 
 std::shared_ptr<DisplayLinks> DisplayLinkSlot::Set(std::shared_ptr<DisplayLinks> links) {

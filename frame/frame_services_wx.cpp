@@ -458,7 +458,8 @@ core::UnitSettings WxFrameServices::Units() const {
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
     services::SoundQueue& sounds = frame_.Fixes().sounds;
-    sounds.Play(file, services::SND_ASYNC | services::SND_FILENAME, &sounds.Lock(), 3000);
+    sounds.PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME, &sounds.SoundLock(),
+                          3000);
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);

@@ -111,7 +111,7 @@ void CGPSposView::ShowAttachments() {
     if (!attachments.sound.empty()) {
         std::filesystem::path sound(attachments.sound);
         if (sound.is_relative()) sound = platform::ExecutableFolder() / sound;
-        fixes_.sounds.Play(sound.wstring());
+        fixes_.sounds.PlaySoundAsync(sound.wstring());
     }
 }
 

@@ -85,10 +85,10 @@ using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
     const std::filesystem::path path = core::AttachmentPath(soundFolder_.Get(), fileName);
-    sounds_.Play(
+    sounds_.PlaySoundAsync(
         path.wstring(),
         services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
-        &sounds_.Lock(), 3000);
+        &sounds_.SoundLock(), 3000);
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,

@@ -172,17 +172,18 @@ SoundQueue::~SoundQueue() {
     Stop();
 }
 
-platform::CriticalSection& SoundQueue::Lock() {
+platform::CriticalSection& SoundQueue::SoundLock() {
     return playback_->Lock();
 }
 
-void SoundQueue::Open() {
+void SoundQueue::InitSoundQueue() {
     threads_->Open();
     playback_->StopPlaying();
 }
 
-void SoundQueue::Play(std::wstring_view fileName, unsigned flags, platform::CriticalSection* lock,
-                      std::uint32_t waitMs, int priority) {
+void SoundQueue::PlaySoundAsync(std::wstring_view fileName, unsigned flags,
+                                platform::CriticalSection* lock, std::uint32_t waitMs,
+                                int priority) {
     try {
         SoundRequest request{std::wstring(fileName), waitMs, flags, lock, priority};
         threads_->Start(
@@ -195,7 +196,7 @@ void SoundQueue::Play(std::wstring_view fileName, unsigned flags, platform::Crit
     }
 }
 
-int SoundQueue::PlayRequest(const SoundRequest& request, std::stop_token stop) {
+int SoundQueue::PlaySoundThreadProc(const SoundRequest& request, std::stop_token stop) {
     return RunRequest(*playback_, request, stop);
 }
 

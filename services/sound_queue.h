@@ -6,7 +6,7 @@
 // that plays one file on the queue's platform::SoundPlayer. That thread
 // always plays its sound to the end (or until shut-down stops it), whatever
 // the flags say about waiting, so a request that names a lock holds it for
-// the whole sound: requests through the queue's Lock() play one after the
+// the whole sound: requests through the queue's SoundLock() play one after the
 // other, in the order in which their threads obtain the lock, and none cuts
 // off or drops another.
 //
@@ -62,9 +62,9 @@ class SoundQueue {
     SoundQueue(const SoundQueue&) = delete;
     SoundQueue& operator=(const SoundQueue&) = delete;
 
-    // The lock that serialises the program's sounds: hand it to Play().
+    // The lock that serialises the program's sounds: hand it to PlaySoundAsync().
     // It lives as long as the queue or any of its sound threads.
-    platform::CriticalSection& Lock();
+    platform::CriticalSection& SoundLock();
 
     // Plays fileName on a thread of its own and returns at once. An empty
     // name, or SND_PURGE, stops the sounds playing. priority is a
@@ -72,15 +72,15 @@ class SoundQueue {
     // as the system lets this process lower or raise a thread's priority.
     // When no thread can be started, or the queue is stopped, nothing
     // happens.
-    void Play(std::wstring_view fileName, unsigned flags = SND_FILENAME,
-              platform::CriticalSection* lock = nullptr, std::uint32_t waitMs = 3000,
-              int priority = 0);
+    void PlaySoundAsync(std::wstring_view fileName, unsigned flags = SND_FILENAME,
+                        platform::CriticalSection* lock = nullptr, std::uint32_t waitMs = 3000,
+                        int priority = 0);
 
     // The body of a request's thread: takes the request's lock (waiting as
     // long as it takes), plays the file unless stop was requested meanwhile,
     // releases the lock. A file that cannot be played gives the default
     // sound unless SND_NODEFAULT is set. Returns the thread's exit code, 1001.
-    int PlayRequest(const SoundRequest& request, std::stop_token stop);
+    int PlaySoundThreadProc(const SoundRequest& request, std::stop_token stop);
 
     // Shut-down: refuses new requests, stops the sounds playing, and joins
     // every sound thread, waiting up to timeoutMs in all; a thread still
@@ -89,7 +89,7 @@ class SoundQueue {
 
     // Takes requests (again, after a Stop()) and stops any sound playing;
     // start-up calls it.
-    void Open();
+    void InitSoundQueue();
 
   private:
     class Playback;

@@ -95,7 +95,7 @@ class SoundQueueTest : public ::testing::Test {
 
     // Runs a request on this thread, as its own thread would.
     static int RunRequest(services::SoundQueue& queue, std::wstring name, unsigned flags) {
-        return queue.PlayRequest({std::move(name), 3000, flags, nullptr, 0}, {});
+        return queue.PlaySoundThreadProc({std::move(name), 3000, flags, nullptr, 0}, {});
     }
     int RunRequest(std::wstring name, unsigned flags) {
         return RunRequest(queue_, std::move(name), flags);
@@ -116,9 +116,9 @@ TEST_F(SoundQueueTest, RequestsThroughTheQueueLockPlayOneAfterTheOther) {
         services::SoundQueue queue(fake);
         // Priorities: highest (which this process may not be allowed to
         // give), normal, lowest.
-        queue.Play(L"a.wav", flags, &queue.Lock(), 3000, 2);
-        queue.Play(L"b.wav", flags, &queue.Lock(), 3000, 0);
-        queue.Play(L"c.wav", flags, &queue.Lock(), 3000, -2);
+        queue.PlaySoundAsync(L"a.wav", flags, &queue.SoundLock(), 3000, 2);
+        queue.PlaySoundAsync(L"b.wav", flags, &queue.SoundLock(), 3000, 0);
+        queue.PlaySoundAsync(L"c.wav", flags, &queue.SoundLock(), 3000, -2);
         ASSERT_TRUE(fake->WaitForEvents(6));
         const Events events = fake->Recorded();
         for (std::size_t i = 0; i < events.size(); i += 2)
@@ -129,21 +129,21 @@ TEST_F(SoundQueueTest, RequestsThroughTheQueueLockPlayOneAfterTheOther) {
 }
 
 TEST_F(SoundQueueTest, TheCallerNeverWaitsAndShutDownEndsAndJoinsEverySoundThread) {
-    queue_.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
+    queue_.PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &queue_.SoundLock());
     ASSERT_TRUE(fake_->WaitForEvents(1));
     // These return although the lock is taken and stays so until shut-down.
-    queue_.Play(L"b.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
-    queue_.Play(L"c.wav", SND_FILENAME, &queue_.Lock());
+    queue_.PlaySoundAsync(L"b.wav", SND_FILENAME | SND_ASYNC, &queue_.SoundLock());
+    queue_.PlaySoundAsync(L"c.wav", SND_FILENAME, &queue_.SoundLock());
 
     EXPECT_TRUE(queue_.Stop(5000));
     EXPECT_EQ(fake_->Recorded(), (Events{"start long.wav", "cut long.wav"}));
 
-    queue_.Play(L"d.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
+    queue_.PlaySoundAsync(L"d.wav", SND_FILENAME | SND_ASYNC, &queue_.SoundLock());
     EXPECT_TRUE(queue_.Stop());
     EXPECT_EQ(fake_->Recorded().size(), 2U);  // the queue is closed
 
-    queue_.Open();
-    queue_.Play(L"e.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
+    queue_.InitSoundQueue();
+    queue_.PlaySoundAsync(L"e.wav", SND_FILENAME | SND_ASYNC, &queue_.SoundLock());
     ASSERT_TRUE(fake_->WaitForEvents(4));
     EXPECT_EQ(fake_->Recorded().back(), "end e.wav");
 }
@@ -151,7 +151,7 @@ TEST_F(SoundQueueTest, TheCallerNeverWaitsAndShutDownEndsAndJoinsEverySoundThrea
 TEST_F(SoundQueueTest, DestroyingTheQueueEndsItsSounds) {
     {
         services::SoundQueue queue(fake_);
-        queue.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
+        queue.PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.SoundLock());
         ASSERT_TRUE(fake_->WaitForEvents(1));
     }
     EXPECT_EQ(fake_->Recorded(), (Events{"start long.wav", "cut long.wav"}));
@@ -173,7 +173,7 @@ TEST_F(SoundQueueTest, WithoutTheLockTheFlagsDecideAboutTheSoundPlaying) {
         SCOPED_TRACE(c.flags);
         auto fake = std::make_shared<FakePlayer>();
         services::SoundQueue queue(fake);
-        queue.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
+        queue.PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.SoundLock());
         ASSERT_TRUE(fake->WaitForEvents(1));
         EXPECT_EQ(RunRequest(queue, c.name, c.flags), 1001);
         Events expected{"start long.wav"};
@@ -204,7 +204,7 @@ TEST_F(SoundQueueTest, WithoutASoundDeviceRequestsEndQuietly) {
     services::SoundQueue queue(std::make_shared<platform::AlsaSoundPlayer>("kv_no_such_device"));
     EXPECT_EQ(RunRequest(queue, L"missing.wav", SND_FILENAME | SND_ASYNC), 1001);
     for (int i = 0; i < 3; ++i)
-        queue.Play(L"missing.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
+        queue.PlaySoundAsync(L"missing.wav", SND_FILENAME | SND_ASYNC, &queue.SoundLock());
     EXPECT_TRUE(queue.Stop());
 }
 
