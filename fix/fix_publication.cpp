@@ -154,7 +154,7 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
     float weight = 0.0F;
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(texts.lock);
+        const platform::CriticalSectionLock lock(texts.DisplayTextLock);
         weight = thermals.ThermalWeight.load();
         average = thermals.ThermalAverage.load();
     }

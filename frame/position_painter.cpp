@@ -163,7 +163,7 @@ std::wstring EditSecondLine(const PositionTextRequest& request, std::wstring_vie
 
 PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
                                 const PositionTextRequest& request) {
-    const std::scoped_lock lock(source.lock);
+    const std::scoped_lock lock(source.DisplayTextLock);
     PositionTexts texts;
     texts.longitude = source.LongitudeText.Get();
     texts.latitude = source.LatitudeText.Get();

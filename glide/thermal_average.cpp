@@ -23,7 +23,7 @@ float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int aver
     const float weight = thermals.ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(texts.lock);
+        const platform::CriticalSectionLock lock(texts.DisplayTextLock);
         average = (weight * thermals.ThermalAverage + thermals.LastThermalClimb) / (1.0F + weight);
         thermals.ThermalAverage = average;
         thermals.ThermalWeight = weight + 1.0F;

@@ -159,7 +159,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
         // The box is the caller's, once the task lock is released.
         tasks.finishAltitudeKnown = LinkPoints(tasks, current, tellNoFinishAltitude);
         {
-            const platform::CriticalSectionLock textLock(texts.lock);
+            const platform::CriticalSectionLock textLock(texts.DisplayTextLock);
             texts.TaskDistanceText.Set(FormatTaskDistance(0.0F, units.dist));
         }
         if (current.triangle != 0 && current.FindTriangleCorners() == 4) {

@@ -151,7 +151,7 @@ int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSet
     CTaskPoint* added = PlacePoint(task, std::move(point), finish, atFinish);
     ComputeTaskLegs(task, false, false, true);
     {
-        const platform::CriticalSectionLock lock(texts.lock);
+        const platform::CriticalSectionLock lock(texts.DisplayTextLock);
         if (atFinish) {
             tasks.finishPoint = added;
             tasks.beforeFinishPoint = added->previous;

@@ -13,7 +13,7 @@
 // be flown, relinks or frees its points, holds the task lock
 // (TaskState::TaskLock, re-entrant); the navigation pass holds it for its whole
 // run. Lock order: the task lock before the display texts' lock
-// (texts::DisplayTexts::lock); never the task lock while holding the texts'
+// (texts::DisplayTexts::DisplayTextLock); never the task lock while holding the texts'
 // lock.
 
 #include <array>

@@ -47,7 +47,7 @@ float CylinderOf(const CTaskPoint& point) {
 }
 
 void SetTaskDistanceText(texts::DisplayTexts& texts, float km, int distanceUnit) {
-    const platform::CriticalSectionLock lock(texts.lock);
+    const platform::CriticalSectionLock lock(texts.DisplayTextLock);
     texts.TaskDistanceText.Set(FormatTaskDistance(km, distanceUnit));
 }
 
@@ -134,7 +134,7 @@ class NavigationPass {
         if (settings_.resetClock) PostCommand(kCommandResetClock);
         SetAchieved(Achieved(*start, 0.0F));
         if (target_ == start) {
-            const platform::CriticalSectionLock lock(texts_.lock);
+            const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
             CTaskPoint* next = start->next;
             tasks_.displayPoint = next;
             SetTimedPoint(next);
@@ -178,7 +178,7 @@ class NavigationPass {
             target->working = fix_.position;
         }
         {
-            const platform::CriticalSectionLock lock(texts_.lock);
+            const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
             task_.achievedDistance = task_.distanceToLastPoint;
             texts_.TaskDistanceText.Set(
                 FormatTaskDistance(task_.distanceToLastPoint, settings_.units.dist));
@@ -207,7 +207,7 @@ class NavigationPass {
         target_->distanceFlown = 0.0F;
         target_->legSpeed = 0.0F;
         {
-            const platform::CriticalSectionLock lock(texts_.lock);
+            const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
             tasks_.targetPoint = previous;
             SetTimedPoint(previous->next);
         }
@@ -245,7 +245,7 @@ class NavigationPass {
     // B4. The statistics' timed point follows the flight.
     void MoveTimedPoint() {
         if (!stats_) return;
-        const platform::CriticalSectionLock lock(texts_.lock);
+        const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
         CTaskPoint* timed = stats_->TimedPoint();
         if (timed == nullptr || timed == target_) return;
         if ((Zone(*timed, kZoneSlotStatistics) & kZoneInside) != 0)
@@ -293,7 +293,7 @@ class NavigationPass {
         }
         UpdateTaskSpeed();
         if ((s & kZoneChangeMark) != 0) {
-            const platform::CriticalSectionLock lock(texts_.lock);
+            const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
             SetTimedPoint(target.next);
         }
     }
@@ -313,7 +313,7 @@ class NavigationPass {
         }
         bool optimise = false;
         {
-            const platform::CriticalSectionLock lock(texts_.lock);
+            const platform::CriticalSectionLock lock(texts_.DisplayTextLock);
             if (target.next != nullptr) {
                 task_.achievedDistance = Achieved(target, task_.distanceToLastPoint);
                 texts_.TaskDistanceText.Set(

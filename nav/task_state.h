@@ -9,7 +9,7 @@
 //
 // Locks: `TaskLock`, the task lock, guards the flown task and every point named
 // here, and the changes of the edited task (nav/task_editor.h); the target and display points are
-// also written under the display texts' lock (texts::DisplayTexts::lock),
+// also written under the display texts' lock (texts::DisplayTexts::DisplayTextLock),
 // which the statistics worker takes to read them, and so are the statistics
 // holder and results. Lock order: the task lock before the texts' lock, and
 // before the elevation model's own lock; never the task lock while holding

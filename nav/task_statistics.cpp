@@ -123,7 +123,7 @@ bool ReplayRunning(const TaskStatsControl& block) {
 }
 
 CTaskPoint* TimedPoint(const TaskStatsControl& block) {
-    const platform::CriticalSectionLock lock(block.sources->texts.lock);
+    const platform::CriticalSectionLock lock(block.sources->texts.DisplayTextLock);
     return block.timedPoint;
 }
 
@@ -146,7 +146,7 @@ void WriteTimeToTarget(texts::DisplayTexts& texts, const LegEstimate& sums, Targ
         const float excess = sums.altitude - mark.altitude - position.altitude;
         if (excess > 0.0F) mark.time -= excess / kFeetPerHourPerKnot / climb;
     }
-    const platform::CriticalSectionLock lock(texts.lock);
+    const platform::CriticalSectionLock lock(texts.DisplayTextLock);
     SetText(texts, kTargetTimeText, sums.flyable ? HoursText(sums.time - mark.time) : kUnknownTime);
 }
 
@@ -194,7 +194,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     if (climbTime > 0.0F) needed += climbTime;
 
     texts::DisplayTexts& texts = block.sources->texts;
-    const platform::CriticalSectionLock lock(texts.lock);
+    const platform::CriticalSectionLock lock(texts.DisplayTextLock);
     block.tasks->neededAltitude = sums.altitude;
     block.tasks->neededTime = needed;
     if ((fromStart && !block.singlePass) || !sums.flyable) {
@@ -239,7 +239,7 @@ CycleEnd RunCycle(TaskStatsControl& block) {
 int Finish(const TaskStatsHolder& block) {
     int code = kTaskStatsStopperFrees;
     {
-        const platform::CriticalSectionLock lock(block->sources->texts.lock);
+        const platform::CriticalSectionLock lock(block->sources->texts.DisplayTextLock);
         if (block->workerFrees) {
             if (block->holder != nullptr && *block->holder == block) block->holder->reset();
             block->holder = nullptr;
@@ -263,11 +263,11 @@ class StatisticsLink final : public TaskStatisticsLink {
         StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, timedPoint, sources_);
     }
     CTaskPoint* TimedPoint() override {
-        const platform::CriticalSectionLock lock(sources_.texts.lock);
+        const platform::CriticalSectionLock lock(sources_.texts.DisplayTextLock);
         return tasks_.statsControl ? tasks_.statsControl->timedPoint : nullptr;
     }
     void SetTimedPoint(CTaskPoint* point) override {
-        const platform::CriticalSectionLock lock(sources_.texts.lock);
+        const platform::CriticalSectionLock lock(sources_.texts.DisplayTextLock);
         if (tasks_.statsControl) tasks_.statsControl->timedPoint = point;
     }
 
@@ -313,7 +313,7 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
     }
     if (end == CycleEnd::kNoTimedPoint) {
         texts::DisplayTexts& texts = self->sources->texts;
-        const platform::CriticalSectionLock lock(texts.lock);
+        const platform::CriticalSectionLock lock(texts.DisplayTextLock);
         self->tasks->neededTime = 0.0F;
         SetText(texts, kTargetTimeText, kNoTime);
         SetText(texts, kFinishTimeText, kNoTime);
@@ -334,7 +334,7 @@ int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, 
     block->holder = &holder;
     StopTaskStatsThread(sources.texts, holder, false);
     {
-        const platform::CriticalSectionLock lock(sources.texts.lock);
+        const platform::CriticalSectionLock lock(sources.texts.DisplayTextLock);
         holder = block;
     }
     if (singlePass) return TaskStatsThreadProc(block);
@@ -345,7 +345,7 @@ int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, 
         TaskStatsThreadProc(block);
     });
     if (started) return 1;
-    const platform::CriticalSectionLock lock(sources.texts.lock);
+    const platform::CriticalSectionLock lock(sources.texts.DisplayTextLock);
     if (holder == block) holder.reset();
     return 0;
 }
@@ -353,7 +353,7 @@ int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, 
 void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bool wait) {
     TaskStatsHolder block;
     {
-        const platform::CriticalSectionLock lock(texts.lock);
+        const platform::CriticalSectionLock lock(texts.DisplayTextLock);
         block = holder;
         if (!block) return;
         block->workerFrees = !wait;
@@ -366,7 +366,7 @@ void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bo
         std::unique_lock lock(block->signalMutex);
         block->signal.wait_for(lock, kStopWaitLimit, [&block] { return block->done.load(); });
     }
-    const platform::CriticalSectionLock lock(texts.lock);
+    const platform::CriticalSectionLock lock(texts.DisplayTextLock);
     if (holder == block) holder.reset();
 }
 

@@ -67,7 +67,7 @@ std::array<const DisplayText*, DisplayTexts::kCount> DisplayTexts::All() const {
 }
 
 void DisplayTexts::Reset() {
-    const platform::CriticalSectionLock guard(lock);
+    const platform::CriticalSectionLock guard(DisplayTextLock);
     for (DisplayText* text : All())
         text->Reset();
 }

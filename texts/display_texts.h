@@ -8,10 +8,10 @@
 // Writers: the fix-processing thread (most of them, in the per-fix pass of
 // fix/), the task navigation and statistics, the frame's commands and the
 // pages. Every text may be written and read from any thread (each has its
-// own lock). The object's `lock` is taken as well where texts must change
+// own lock). The object's `DisplayTextLock` is taken as well where texts must change
 // together with other values: the four task statistics texts and the task
 // distance (with the task state), and the thermal climb average. Lock order:
-// the task lock (nav::TaskState::TaskLock), then DisplayTexts::lock.
+// the task lock (nav::TaskState::TaskLock), then DisplayTexts::DisplayTextLock.
 
 #include <array>
 #include <cstddef>
@@ -29,7 +29,7 @@ struct DisplayTexts {
     DisplayTexts(const DisplayTexts&) = delete;
     DisplayTexts& operator=(const DisplayTexts&) = delete;
 
-    mutable platform::CriticalSection lock;
+    mutable platform::CriticalSection DisplayTextLock;
 
     // In storage order; the capacity counts the terminating zero.
     DisplayText FlightTimeText{L"FlightTimeText", 16, L" 0.0hrs"};
@@ -38,7 +38,7 @@ struct DisplayTexts {
     DisplayText VarioText{L"VarioText", 32, L" Vz: 0.0  <0.0>kts"};
     // [0] the speed over the rest of the task (it may use two slots), [1] the
     // time to the target, [2] the time to the finish, [3] the arrival clock
-    // time. Under `lock`.
+    // time. Under `DisplayTextLock`.
     std::array<DisplayText, 4> TaskStatText{DisplayText{L"TaskStatText[0]", 20, L"v??.?"},
                                             DisplayText{L"TaskStatText[1]", 10, L"?h??"},
                                             DisplayText{L"TaskStatText[2]", 10, L"?h??"},
@@ -68,7 +68,7 @@ struct DisplayTexts {
     DisplayText AirspeedText{L"AirspeedText", 16, L"I:--kts"};
     DisplayText GroundSpeedText{L"GroundSpeedText", 32, L" --.-kts"};
     DisplayText FlightLevelText{L"FlightLevelText", 10, L"fl:000"};
-    // What remains of the task; under `lock` when the task navigation
+    // What remains of the task; under `DisplayTextLock` when the task navigation
     // writes it.
     DisplayText TaskDistanceText{L"TaskDistanceText", 10, L"???"};
     DisplayText LegText{L"LegText", 50, L"L:  0.0M  0.0kts    "};

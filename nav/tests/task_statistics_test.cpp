@@ -68,13 +68,13 @@ texts::DisplayTexts& StatsTexts() {
 }
 
 std::array<std::wstring, 4> StatisticsTexts() {
-    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
     return {StatsTexts().TaskStatText[0].Get(), StatsTexts().TaskStatText[1].Get(),
             StatsTexts().TaskStatText[2].Get(), StatsTexts().TaskStatText[3].Get()};
 }
 
 void SetTexts(std::wstring_view text) {
-    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
     for (texts::DisplayText& t : StatsTexts().TaskStatText)
         t.Set(text);
 }
@@ -263,17 +263,17 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
     const auto link = tasks_.StatisticsLink();
     link->Start(&Point(1));
     const TaskStatsHolder running = [this] {
-        const platform::CriticalSectionLock lock(StatsTexts().lock);
+        const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
         return tasks_.statsControl;
     }();
     ASSERT_NE(running, nullptr);
     {
-        const platform::CriticalSectionLock lock(StatsTexts().lock);
+        const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
         EXPECT_EQ(link->TimedPoint(), &Point(1));
         link->SetTimedPoint(nullptr);  // the task is finished
     }
     ASSERT_TRUE(test_support::WaitUntil([&running] { return running->done.load(); }));
-    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
     EXPECT_EQ(tasks_.statsControl, nullptr);
     EXPECT_EQ(StatsTexts().TaskStatText[1].Get(), L"0h00");
 }
@@ -292,7 +292,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
         for (int i = 0; !done; ++i) {
             static_cast<void>(StatisticsTexts());
             static_cast<void>(tasks_.neededTime.load());
-            const platform::CriticalSectionLock lock(StatsTexts().lock);
+            const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
             const auto link = tasks_.StatisticsLink();
             if (link->TimedPoint() != nullptr) link->SetTimedPoint(&Point(1 + i % 2));
         }
@@ -320,7 +320,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     link->Start(&Point(1));
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
     link->Stop(true);
-    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().DisplayTextLock);
     EXPECT_EQ(tasks_.statsControl, nullptr);
 }
 
