@@ -36,7 +36,7 @@ void Inverse(benchmark::State& state, double spread) {
     for (auto _ : state) {
         const Pair& p = pairs[i++ % pairs.size()];
         benchmark::DoNotOptimize(
-            core::kEllipsoid.GeodesicInverse(p.lat1, p.lon1, p.lat2, p.lon2, true));
+            core::ellipsoid.GeodesicInverse(p.lat1, p.lon1, p.lat2, p.lon2, true));
     }
 }
 BENCHMARK_CAPTURE(Inverse, local, 0.08);
@@ -48,8 +48,8 @@ void Direct(benchmark::State& state) {
     for (auto _ : state) {
         const Pair& p = pairs[i++ % pairs.size()];
         // lat2/lon2 serve as a course and a distance in nautical miles.
-        benchmark::DoNotOptimize(core::kEllipsoid.GeodesicDirect(p.lat1, p.lon1, p.lon2 + 4,
-                                                                 std::fabs(p.lat2) * 3000, true));
+        benchmark::DoNotOptimize(core::ellipsoid.GeodesicDirect(p.lat1, p.lon1, p.lon2 + 4,
+                                                                std::fabs(p.lat2) * 3000, true));
     }
 }
 BENCHMARK(Direct);

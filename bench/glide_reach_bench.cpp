@@ -54,7 +54,7 @@ glide::GlideContext Context() {
 double MeanReachKm(const glide::GlidePoint& start, const std::vector<glide::OutlinePoint>& points) {
     double sum = 0.0;
     for (const glide::OutlinePoint& p : points) {
-        sum += core::kEllipsoid
+        sum += core::ellipsoid
                    .GeodesicInverse(start.latitude, -start.lonWest, p.latitude, -p.lonWest, true)
                    .distance *
                1.852;

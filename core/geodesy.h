@@ -99,6 +99,6 @@ class Ellipsoid {
 };
 
 // The program's ellipsoid (WGS84); constant, so any thread may use it.
-inline constexpr Ellipsoid kEllipsoid{};
+inline constexpr Ellipsoid ellipsoid{};
 
 }  // namespace core

@@ -72,7 +72,7 @@ TerrainProfile SampleAlongCourse(const ElevationModel* model, double lonWest, do
     double latStep = 0.0;
     if (distanceKm > 0.0F) {
         const GeodesicDirectResult end =
-            kEllipsoid.GeodesicDirect(latitude, -lonWest, course, distanceKm / kKmPerNm, true);
+            ellipsoid.GeodesicDirect(latitude, -lonWest, course, distanceKm / kKmPerNm, true);
         // The end point is carried as a float, as it always was.
         const auto endLatitude = static_cast<float>(end.latitude);
         const auto endLonWest = static_cast<float>(-end.lonEast);

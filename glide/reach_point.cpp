@@ -75,7 +75,7 @@ ReachPoint ComputeReachPoint(const GlideContext& context, const ReachSettings& s
                 TerrainCutRange(profile.samples, range, glideRatio, altitude, context, settings);
         }
     }
-    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult end = core::ellipsoid.GeodesicDirect(
         start.latitude, -start.lonWest, direction, range / core::kKmPerNm, true);
     point.latitude = end.latitude;
     point.lonWest = -end.lonEast;

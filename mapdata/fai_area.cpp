@@ -24,7 +24,7 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 // computed.
 float LegKm(const core::WaypointRecord& a, const core::WaypointRecord& b) {
     const core::GeodesicInverseResult leg =
-        core::kEllipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true);
+        core::ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true);
     return leg.valid ? static_cast<float>(leg.distance * core::kKmPerNm) : 0.0F;
 }
 
@@ -54,7 +54,7 @@ class OutlineBuilder {
         const double r = std::hypot(p.x, p.y) / core::kKmPerNm;
         const double theta = std::atan2(p.x, p.y);
         const auto at = [&](double course) {
-            return core::kEllipsoid.GeodesicDirect(midLat_, midLonEast_, course, r, true);
+            return core::ellipsoid.GeodesicDirect(midLat_, midLonEast_, course, r, true);
         };
         const core::GeodesicDirectResult first = at(perpendicular_ + theta);
         const core::GeodesicDirectResult second = at(perpendicular_ - theta);
@@ -147,7 +147,7 @@ bool CFaiAreaElement::BuildOutline(const core::WaypointRecord& cornerA,
                                    const core::WaypointRecord& cornerB,
                                    const core::WaypointRecord& sidePoint) {
     Reset();
-    const core::Ellipsoid& earth = core::kEllipsoid;
+    const core::Ellipsoid& earth = core::ellipsoid;
     const core::GeodesicInverseResult base = earth.GeodesicInverse(
         cornerA.latitude, -cornerA.longitude, cornerB.latitude, -cornerB.longitude, true);
     const double c = static_cast<float>(base.distance * core::kKmPerNm);

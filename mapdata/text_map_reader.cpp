@@ -521,12 +521,12 @@ std::vector<std::unique_ptr<CMapCircleElement>> TextMapReader::Arcs(const core::
         if (const auto v = platform::ScanInt(rest.substr(p1.consumed + p2.consumed))) pen = v->value;
         // Not quiet: a point on the centre (or opposite it) tells the pilot
         // why the arc is missing.
-        const auto first = core::kEllipsoid.GeodesicInverse(at.latitude, -at.longitude, p1.latitude,
-                                                            -p1.lonWest, false);
+        const auto first = core::ellipsoid.GeodesicInverse(at.latitude, -at.longitude, p1.latitude,
+                                                           -p1.lonWest, false);
         if (first.warnings != 0) context_.ArcWarning(first.warnings);
         if (!first.valid) return arcs;
-        const auto second = core::kEllipsoid.GeodesicInverse(at.latitude, -at.longitude,
-                                                             p2.latitude, -p2.lonWest, false);
+        const auto second = core::ellipsoid.GeodesicInverse(at.latitude, -at.longitude, p2.latitude,
+                                                            -p2.lonWest, false);
         if (second.warnings != 0) context_.ArcWarning(second.warnings);
         if (!second.valid) return arcs;
         auto arc = make(text[0] == L'$', pen);

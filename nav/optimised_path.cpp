@@ -19,7 +19,7 @@ double WrapPi(double angle) {
 }
 
 core::WaypointRecord Direct(const core::WaypointRecord& from, double course, double distanceNm) {
-    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult end = core::ellipsoid.GeodesicDirect(
         from.latitude, -from.longitude, core::ModCourse(course), distanceNm, true);
     core::WaypointRecord record;
     record.latitude = end.latitude;
@@ -29,8 +29,8 @@ core::WaypointRecord Direct(const core::WaypointRecord& from, double course, dou
 }
 
 core::GeodesicInverseResult Inverse(const core::WaypointRecord& a, const core::WaypointRecord& b) {
-    return core::kEllipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude,
-                                            true);
+    return core::ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude,
+                                           true);
 }
 
 double PathLength(const TouchGeometry& g, const core::WaypointRecord& p) {
@@ -42,7 +42,7 @@ double PathLength(const TouchGeometry& g, const core::WaypointRecord& p) {
 // d(A, P) + d(P, B) that the bisection bracket leads to, the longest path.
 double CircleTouchCourse(const TouchGeometry& g) {
     const core::GeodesicInverseResult ab = Inverse(g.previous, g.next);
-    const core::GeodesicDirectResult mid = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult mid = core::ellipsoid.GeodesicDirect(
         g.previous.latitude, -g.previous.longitude, ab.course12, ab.distance / 2.0, true);
     core::WaypointRecord m;
     m.latitude = mid.latitude;

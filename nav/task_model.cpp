@@ -18,7 +18,7 @@ int MakeOrdinal(int number, int slot) {
 }
 
 EllipsoidLeg EllipsoidLegBetween(const core::WaypointRecord& from, const core::WaypointRecord& to) {
-    const core::GeodesicInverseResult result = core::kEllipsoid.GeodesicInverse(
+    const core::GeodesicInverseResult result = core::ellipsoid.GeodesicInverse(
         from.latitude, -from.longitude, to.latitude, -to.longitude, /*quiet=*/true);
     return {static_cast<float>(result.distance * core::kKmPerNm),
             result.course12 * 180.0 / std::numbers::pi, result.valid};

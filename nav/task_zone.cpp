@@ -77,7 +77,7 @@ core::GeoPoint TaskPointPosition(const CTaskPoint& p) {
 }
 
 core::GeoPoint DirectZonePoint(const CTaskPoint& p, double bearingDeg, double km) {
-    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult end = core::ellipsoid.GeodesicDirect(
         p.latitude, -p.longitude, Wrap360(bearingDeg) * kRadiansPerDegree, km / core::kKmPerNm,
         true);
     return core::FromRadiansWest(end.latitude, -end.lonEast);

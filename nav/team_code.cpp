@@ -169,7 +169,7 @@ std::optional<TeamPosition> TeamCoder::Decode(std::wstring_view code) const {
 }
 
 TeamPosition TeamCoder::From(double course, double distanceNm) const {
-    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult end = core::ellipsoid.GeodesicDirect(
         settings_.centerLat, -settings_.centerLon, course, distanceNm, true);
     return {-end.lonEast, end.latitude};
 }
@@ -177,7 +177,7 @@ TeamPosition TeamCoder::From(double course, double distanceNm) const {
 // Ring r of 0.135 nm * 2^grid and angle a in steps of pi/2, or of 1/r
 // radians beyond the first ring; pairs least significant first.
 std::wstring TeamCoder::EncodePolar(double lonWest, double latitude) const {
-    const core::GeodesicInverseResult way = core::kEllipsoid.GeodesicInverse(
+    const core::GeodesicInverseResult way = core::ellipsoid.GeodesicInverse(
         settings_.centerLat, -settings_.centerLon, latitude, -lonWest, true);
     const double distance = way.valid ? way.distance : 0.0;
     const double course = way.valid ? way.course12 : 0.0;
@@ -236,7 +236,7 @@ std::optional<TeamPosition> TeamCoder::DecodePolar(std::wstring_view code) const
 }
 
 std::wstring TeamCoder::EncodeBase36(double lonWest, double latitude) const {
-    const core::GeodesicInverseResult way = core::kEllipsoid.GeodesicInverse(
+    const core::GeodesicInverseResult way = core::ellipsoid.GeodesicInverse(
         settings_.centerLat, -settings_.centerLon, latitude, -lonWest, true);
     if (!way.valid) return kNoCentreCode;
     const double degrees = way.course12 * 180.0 / std::numbers::pi;

@@ -52,7 +52,7 @@ std::wstring TeamDialogModel::ShowText() const {
     if (!result) return L"???";
     const core::WaypointRecord& target = result->record;
     const core::GeodesicInverseResult way =
-        core::kEllipsoid.GeodesicInverse(ownLat, -ownLon, target.latitude, -target.longitude, true);
+        core::ellipsoid.GeodesicInverse(ownLat, -ownLon, target.latitude, -target.longitude, true);
     const int distanceUnit = units.dist;
     const double distance = way.distance / kNmPerKm * Pick(kDistanceFactors, distanceUnit);
     const std::wstring unitName(core::DistanceUnitName(distanceUnit));

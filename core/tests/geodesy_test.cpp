@@ -59,25 +59,25 @@ TEST(Geodesic, FlindersPeakToBuninyong) {
     const double lat2 = -Dms(37, 39, 10.15610), lon2 = Dms(143, 55, 35.38390);
     const double course = Dms(306, 52, 5.37), reverse = Dms(127, 10, 25.07);
 
-    const GeodesicInverseResult inv = kEllipsoid.GeodesicInverse(lat1, lon1, lat2, lon2, true);
+    const GeodesicInverseResult inv = ellipsoid.GeodesicInverse(lat1, lon1, lat2, lon2, true);
     ASSERT_TRUE(inv.valid);
     EXPECT_NEAR(inv.distance * core::kMetresPerNm, 54972.271, 0.001);
     EXPECT_LT(CourseErrorArcSec(inv.course12, course), 0.01);
     EXPECT_LT(CourseErrorArcSec(inv.course21, reverse), 0.01);
 
     const GeodesicDirectResult dir =
-        kEllipsoid.GeodesicDirect(lat1, lon1, course, 54972.271 / core::kMetresPerNm, true);
+        ellipsoid.GeodesicDirect(lat1, lon1, course, 54972.271 / core::kMetresPerNm, true);
     EXPECT_NEAR(dir.latitude / kRadiansPerDegree, lat2 / kRadiansPerDegree, 1e-8);
     EXPECT_NEAR(dir.lonEast / kRadiansPerDegree, lon2 / kRadiansPerDegree, 1e-8);
     EXPECT_LT(CourseErrorArcSec(dir.reverseCourse, reverse), 0.01);
 }
 
 TEST(Geodesic, EquatorAndQuarterMeridian) {
-    const double a = kEllipsoid.SemiMajorAxis();
-    const auto equator = kEllipsoid.GeodesicInverse(0, 0, 0, 1, true);
+    const double a = ellipsoid.SemiMajorAxis();
+    const auto equator = ellipsoid.GeodesicInverse(0, 0, 0, 1, true);
     EXPECT_NEAR(equator.distance * core::kMetresPerNm, a * core::kMetresPerNm, 1e-5);
     EXPECT_NEAR(equator.course12, g_pi / 2, 1e-12);
-    const auto meridian = kEllipsoid.GeodesicInverse(0, 0.3, g_pi / 2, 0.3, true);
+    const auto meridian = ellipsoid.GeodesicInverse(0, 0.3, g_pi / 2, 0.3, true);
     EXPECT_NEAR(meridian.distance * core::kMetresPerNm, 10001965.729, 0.001);
 }
 
@@ -112,8 +112,8 @@ TEST(Geodesic, InverseAgreesWithGeographicLib) {
         double s12, azi1, azi2;
         Oracle().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
         const auto ours =
-            kEllipsoid.GeodesicInverse(lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree,
-                                       lat2 * kRadiansPerDegree, lon2 * kRadiansPerDegree, true);
+            ellipsoid.GeodesicInverse(lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree,
+                                      lat2 * kRadiansPerDegree, lon2 * kRadiansPerDegree, true);
         SCOPED_TRACE(::testing::Message() << lat1 << ' ' << lon1 << ' ' << lat2 << ' ' << lon2);
         if (s12 > 19000e3) {
             // Near the antipode the iteration may stop at its cap; it must
@@ -149,8 +149,8 @@ TEST(Geodesic, DirectAgreesWithGeographicLib) {
         double lat2, lon2, azi2;
         Oracle().Direct(lat1, lon1, course, s, lat2, lon2, azi2);
         const auto ours =
-            kEllipsoid.GeodesicDirect(lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree,
-                                      course * kRadiansPerDegree, s / core::kMetresPerNm, true);
+            ellipsoid.GeodesicDirect(lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree,
+                                     course * kRadiansPerDegree, s / core::kMetresPerNm, true);
         double apart;
         Oracle().Inverse(lat2, lon2, ours.latitude / kRadiansPerDegree, ours.lonEast / kRadiansPerDegree, apart);
         SCOPED_TRACE(::testing::Message() << lat1 << ' ' << lon1 << ' ' << course << ' ' << s);
@@ -182,7 +182,7 @@ TEST(GeodesicInverse, IdenticalPointsAreReportedAndInvalid) {
     };
     for (const Case& c : cases) {
         for (const bool quiet : {true, false}) {
-            const auto r = kEllipsoid.GeodesicInverse(c.lat1, c.lon1, c.lat2, c.lon2, quiet);
+            const auto r = ellipsoid.GeodesicInverse(c.lat1, c.lon1, c.lat2, c.lon2, quiet);
             EXPECT_FALSE(r.valid);
             EXPECT_EQ(r.distance, 0);
             EXPECT_EQ(r.course12, 0);
@@ -199,7 +199,7 @@ TEST(GeodesicInverse, IdenticalPointsAreReportedAndInvalid) {
 
 TEST(GeodesicInverse, NonFiniteInputGivesTheIdenticalPointsAnswer) {
     const double nan = std::nan("");
-    const auto r = kEllipsoid.GeodesicInverse(nan, 0, 0.1, 0.1, true);
+    const auto r = ellipsoid.GeodesicInverse(nan, 0, 0.1, 0.1, true);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.distance, 0);
     EXPECT_EQ(r.course21, g_pi);
@@ -207,8 +207,8 @@ TEST(GeodesicInverse, NonFiniteInputGivesTheIdenticalPointsAnswer) {
 
 TEST(GeodesicInverse, AntipodesAreMovedNorthAndReported) {
     platform::ScopedRecordingSink sink;
-    const auto r = kEllipsoid.GeodesicInverse(0, 0, 0, g_pi, false);
-    const auto moved = kEllipsoid.GeodesicInverse(0.00001, 0, 0, g_pi, true);
+    const auto r = ellipsoid.GeodesicInverse(0, 0, 0, g_pi, false);
+    const auto moved = ellipsoid.GeodesicInverse(0.00001, 0, 0, g_pi, true);
     EXPECT_TRUE(sink->Boxes().empty());
     EXPECT_EQ(WarningTexts(r.warnings),
               std::vector<std::wstring>{L"Course and distance between antipodal points is "
@@ -217,14 +217,14 @@ TEST(GeodesicInverse, AntipodesAreMovedNorthAndReported) {
     EXPECT_EQ(r.distance, moved.distance);
     EXPECT_EQ(r.course12, moved.course12);
     EXPECT_TRUE(std::isfinite(r.distance));
-    EXPECT_EQ(kEllipsoid.GeodesicInverse(0, 0, 0, g_pi, true).warnings, 0U);
+    EXPECT_EQ(ellipsoid.GeodesicInverse(0, 0, 0, g_pi, true).warnings, 0U);
 }
 
 TEST(GeodesicInverse, NoConvergenceIsReportedWithTheRecord) {
     platform::ScopedRecordingSink sink;
     // Nearly antipodal: the longitude iteration oscillates.
-    const auto r = kEllipsoid.GeodesicInverse(0.1 * kRadiansPerDegree, 0, -0.5 * kRadiansPerDegree,
-                                              179.7 * kRadiansPerDegree, false);
+    const auto r = ellipsoid.GeodesicInverse(0.1 * kRadiansPerDegree, 0, -0.5 * kRadiansPerDegree,
+                                             179.7 * kRadiansPerDegree, false);
     EXPECT_FALSE(r.valid);
     EXPECT_TRUE(std::isfinite(r.distance));
     EXPECT_TRUE(sink->Boxes().empty());
@@ -233,9 +233,9 @@ TEST(GeodesicInverse, NoConvergenceIsReportedWithTheRecord) {
 
 TEST(GeodesicDirect, FromThePoleOnlyNorthSouthCoursesAreMeaningful) {
     platform::ScopedRecordingSink sink;
-    const auto r = kEllipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, false);
-    EXPECT_EQ(kEllipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, true).warnings, 0U);
-    EXPECT_EQ(kEllipsoid.GeodesicDirect(g_pi / 2, 0, g_pi, 100, false).warnings, 0U);
+    const auto r = ellipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, false);
+    EXPECT_EQ(ellipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, true).warnings, 0U);
+    EXPECT_EQ(ellipsoid.GeodesicDirect(g_pi / 2, 0, g_pi, 100, false).warnings, 0U);
     EXPECT_TRUE(sink->Boxes().empty());
     EXPECT_EQ(WarningTexts(r.warnings),
               std::vector<std::wstring>{L"Only N-S courses are meaningful, starting at a pole!"});
@@ -248,7 +248,7 @@ TEST(GeodesicDirect, FromThePoleOnlyNorthSouthCoursesAreMeaningful) {
 TEST(GeodesicDirect, AbsurdDistanceEnds) {
     // So many turns that the series steps between two neighbouring doubles
     // further apart than its tolerance: an uncapped loop never ends here.
-    const auto r = kEllipsoid.GeodesicDirect(-1.087, 0, 5.664, 67032417005.0, true);
+    const auto r = ellipsoid.GeodesicDirect(-1.087, 0, 5.664, 67032417005.0, true);
     EXPECT_TRUE(std::isfinite(r.latitude));
 }
 

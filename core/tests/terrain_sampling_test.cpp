@@ -68,7 +68,7 @@ TEST(TerrainSamplingTest, CourseSamplesAreEvenlySpacedAndStopShortOfTheEnd) {
 
     const auto asked = model.Asked();
     EXPECT_EQ(asked.front(), std::make_pair(lonWest, latitude));
-    const auto end = kEllipsoid.GeodesicDirect(latitude, -lonWest, 0.0, 10.0 / 1.852, true);
+    const auto end = ellipsoid.GeodesicDirect(latitude, -lonWest, 0.0, 10.0 / 1.852, true);
     const double step = (static_cast<float>(end.latitude) - latitude) / 34.0;
     for (std::size_t i = 0; i < asked.size(); ++i) {
         EXPECT_NEAR(asked[i].second, latitude + step * static_cast<double>(i), 1e-12);

@@ -48,11 +48,11 @@ std::vector<Reference> LoadReference() {
 
 // Checks both directions for the reference points on one ellipsoid, with
 // the process-wide parameters, and prints the largest errors.
-void CheckAgainstReference(const std::string& ellipsoid, const UtmParameters& p) {
+void CheckAgainstReference(const std::string& ellipsoidName, const UtmParameters& p) {
     double worstForward = 0, worstReverse = 0;
     int count = 0;
     for (const Reference& r : LoadReference()) {
-        if (r.ellipsoid != ellipsoid) continue;
+        if (r.ellipsoid != ellipsoidName) continue;
         ++count;
         SCOPED_TRACE(::testing::Message() << r.latitude << ' ' << r.lonEast);
         const UtmPosition utm = LatLonToUTM(p, r.latitude, -r.lonEast, AngleUnit::kDegrees);
@@ -74,9 +74,9 @@ void CheckAgainstReference(const std::string& ellipsoid, const UtmParameters& p)
         worstForward = std::max(worstForward, forward * 1000);
         worstReverse = std::max(worstReverse, reverse * 1000);
     }
-    EXPECT_GT(count, 0) << ellipsoid;
+    EXPECT_GT(count, 0) << ellipsoidName;
     std::printf("%s: largest errors forward %.3g mm, reverse %.3g mm over %d points\n",
-                ellipsoid.c_str(), worstForward, worstReverse, count);
+                ellipsoidName.c_str(), worstForward, worstReverse, count);
 }
 
 TEST(Utm, AgreesWithReferenceInBothDirections) {

@@ -55,7 +55,7 @@ TEST(GlidePathTest, RidgeConflictLiesWhereTheGeometryPutsIt) {
     const mapdata::GridElevationModel grid = RidgeGrid();
     const double latitude = 45.5 * kDegree;
     const auto leg =
-        core::kEllipsoid.GeodesicInverse(latitude, 7.2 * kDegree, latitude, 7.8 * kDegree, true);
+        core::ellipsoid.GeodesicInverse(latitude, 7.2 * kDegree, latitude, 7.8 * kDegree, true);
     const double lengthKm = leg.distance * 1.852;
     std::array<GlidePathLeg, 2> route{};
     route[0].start = {latitude, -7.2 * kDegree, 200.0F * 3.2809F, true};

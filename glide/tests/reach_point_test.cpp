@@ -41,7 +41,7 @@ mapdata::GridElevationModel Terrain(bool ridge) {
 const GlidePoint kStart{45.5 * kDegree, -7.3 * kDegree, 0.0F, false};
 
 double DistanceKm(const ReachPoint& point) {
-    return core::kEllipsoid
+    return core::ellipsoid
                .GeodesicInverse(kStart.latitude, -kStart.lonWest, point.latitude, -point.lonWest,
                                 true)
                .distance *
@@ -141,7 +141,7 @@ TEST(ReachPointTest, OutlineHasOnePointPerDirection) {
     ASSERT_EQ(pass.status, OutlinePass::Status::kComplete);
     ASSERT_EQ(pass.points.size(), 48U);
     // Point 12 lies at 6.283 x 12 / 48 rad, just short of due east.
-    const auto inverse = core::kEllipsoid.GeodesicInverse(
+    const auto inverse = core::ellipsoid.GeodesicInverse(
         kStart.latitude, -kStart.lonWest, pass.points[12].latitude, -pass.points[12].lonWest, true);
     EXPECT_NEAR(inverse.course12, 6.283 * 12 / 48, 1e-6);
     const OutlinePoint& p = pass.points[12];

@@ -53,8 +53,8 @@ core::WaypointRecord Record(double latitude, double lonEast) {
 
 // The point `km` from p on `course` (radians).
 core::WaypointRecord Along(const core::WaypointRecord& p, double course, double km) {
-    const core::GeodesicDirectResult r = core::kEllipsoid.GeodesicDirect(
-        p.latitude, -p.longitude, course, km / core::kKmPerNm, true);
+    const core::GeodesicDirectResult r =
+        core::ellipsoid.GeodesicDirect(p.latitude, -p.longitude, course, km / core::kKmPerNm, true);
     return Record(r.latitude, r.lonEast);
 }
 

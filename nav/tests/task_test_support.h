@@ -32,8 +32,8 @@ inline core::WaypointRecord At(double latDeg, double lonEastDeg, const wchar_t* 
 
 // The record `km` from `from` on the true course `bearingDeg`.
 inline core::WaypointRecord Offset(const core::WaypointRecord& from, double bearingDeg, double km) {
-    const auto end = core::kEllipsoid.GeodesicDirect(from.latitude, -from.longitude,
-                                                     bearingDeg * kRadPerDeg, km / 1.852, true);
+    const auto end = core::ellipsoid.GeodesicDirect(from.latitude, -from.longitude,
+                                                    bearingDeg * kRadPerDeg, km / 1.852, true);
     core::WaypointRecord record;
     record.latitude = end.latitude;
     record.longitude = -end.lonEast;

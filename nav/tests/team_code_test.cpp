@@ -33,14 +33,13 @@ TeamSettings Centred(int convention, std::wstring key = L"* KOR_VAN *") {
 
 // The position at a course (degrees) and distance (nm) from the centre.
 TeamPosition Away(double courseDegrees, double nm) {
-    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult end = core::ellipsoid.GeodesicDirect(
         kCentreLat, -kCentreLonWest, courseDegrees * kRadiansPerDegree, nm, true);
     return {-end.lonEast, end.latitude};
 }
 
 double NmBetween(const TeamPosition& a, const TeamPosition& b) {
-    return core::kEllipsoid
-        .GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true)
+    return core::ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true)
         .distance;
 }
 

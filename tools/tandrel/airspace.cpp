@@ -33,7 +33,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 core::GeoPoint Direct(const core::GeoPoint& from, double bearingDeg, double distanceNm) {
-    const auto end = core::kEllipsoid.GeodesicDirect(
+    const auto end = core::ellipsoid.GeodesicDirect(
         from.latitude * core::kRadiansPerDegree, from.longitude * core::kRadiansPerDegree,
         bearingDeg * core::kRadiansPerDegree, distanceNm, true);
     return {end.latitude / core::kRadiansPerDegree, end.lonEast / core::kRadiansPerDegree};
@@ -178,10 +178,10 @@ void CAirspace::AddPoint(core::GeoPoint p) {
 
 void CAirspace::AddArc(core::GeoPoint first, core::GeoPoint second, core::GeoPoint centre,
                        bool clockwise) {
-    const auto toFirst = core::kEllipsoid.GeodesicInverse(
+    const auto toFirst = core::ellipsoid.GeodesicInverse(
         centre.latitude * core::kRadiansPerDegree, centre.longitude * core::kRadiansPerDegree,
         first.latitude * core::kRadiansPerDegree, first.longitude * core::kRadiansPerDegree, true);
-    const auto toSecond = core::kEllipsoid.GeodesicInverse(
+    const auto toSecond = core::ellipsoid.GeodesicInverse(
         centre.latitude * core::kRadiansPerDegree, centre.longitude * core::kRadiansPerDegree,
         second.latitude * core::kRadiansPerDegree, second.longitude * core::kRadiansPerDegree,
         true);

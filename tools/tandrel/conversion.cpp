@@ -41,7 +41,7 @@ std::string Captions(const TandrelOptions& o, int first, const std::array<const 
 }
 
 double DistanceNm(double lat1, double lon1, double lat2, double lon2) {
-    return core::kEllipsoid
+    return core::ellipsoid
         .GeodesicInverse(lat1 * core::kRadiansPerDegree, lon1 * core::kRadiansPerDegree,
                          lat2 * core::kRadiansPerDegree, lon2 * core::kRadiansPerDegree, true)
         .distance;

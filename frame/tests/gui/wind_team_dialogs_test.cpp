@@ -161,7 +161,7 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
     team.lastCode = L"1";
 
     // The own position 10 nm south of the centre.
-    const core::GeodesicDirectResult own = core::kEllipsoid.GeodesicDirect(
+    const core::GeodesicDirectResult own = core::ellipsoid.GeodesicDirect(
         team.centerLat, -team.centerLon, std::numbers::pi, 10.0, true);
     nav::TeamDialogModel model;
     model.team = team;

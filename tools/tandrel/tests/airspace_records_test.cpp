@@ -58,9 +58,9 @@ TEST(WriteMap, AnOutlineWithArcsShortenedAtTheirEnds) {
     // A 10-degree clockwise arc round (49, 9), last in the outline.
     constexpr double kDeg = std::numbers::pi / 180.0;
     const auto start =
-        core::kEllipsoid.GeodesicInverse(49 * kDeg, 9 * kDeg, 49.1 * kDeg, 9 * kDeg, true);
+        core::ellipsoid.GeodesicInverse(49 * kDeg, 9 * kDeg, 49.1 * kDeg, 9 * kDeg, true);
     const auto end =
-        core::kEllipsoid.GeodesicDirect(49 * kDeg, 9 * kDeg, 10 * kDeg, start.distance, true);
+        core::ellipsoid.GeodesicDirect(49 * kDeg, 9 * kDeg, 10 * kDeg, start.distance, true);
     const std::string endLat = platform::FormatC("%.9f", end.latitude / kDeg);
     const std::string endLon = platform::FormatC("%.9f", end.lonEast / kDeg);
     a.AddBoundaryLine({"R", "49.1", "9.0", endLat, endLon, "49.0", "9.0", "6"});
