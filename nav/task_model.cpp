@@ -27,7 +27,7 @@ EllipsoidLeg EllipsoidLegBetween(const core::WaypointRecord& from, const core::W
 // --- CTaskPoint.
 
 CTaskPoint::CTaskPoint() {
-    insideCount = -2 * kInsideCountLimit;
+    insideCount = -2 * insideCountLimit;
 }
 
 CTaskPoint::CTaskPoint(const core::WaypointRecord& record) : CTaskPoint() {
@@ -108,13 +108,13 @@ void CTaskPoint::LeftDestination() {
 }
 
 void CTaskPoint::DetachedFromQueue() {
-    insideCount = -1 - kInsideCountLimit;
+    insideCount = -1 - insideCountLimit;
 }
 
 int CTaskPoint::UpdateInsideCount(const core::WaypointRecord& position) {
     const bool inside =
         box.ContainsInside(core::FromRadiansWest(position.latitude, position.longitude));
-    const int limit = kInsideCountLimit;
+    const int limit = insideCountLimit;
     const bool settled = std::abs(insideCount) > limit;
     insideCount += inside ? 1 : -1;
     if (insideCount > limit) {

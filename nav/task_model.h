@@ -87,7 +87,7 @@ inline int OrdinalSlot(int ordinal) {
 }
 
 // The hysteresis limit of the inside counter.
-inline constexpr int kInsideCountLimit = 1;
+inline constexpr int insideCountLimit = 1;
 
 // The optimised point of a zone (see optimised_path.h) and its map marker.
 struct TouchPoint {

@@ -209,7 +209,7 @@ int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin, T
             if (auto element = hook->MakeZoneElement(shape)) elements.push_back(std::move(element));
         }
     }
-    insideCount = -2 * kInsideCountLimit - 1;
+    insideCount = -2 * insideCountLimit - 1;
     box = InsideCountBox(drawing.bounds, zoneMargin);
     return 1;
 }
