@@ -143,7 +143,7 @@ void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& s
     nav::LoadTeamSettings(settings.nav.team, Settings(), strings);
     {
         const platform::CriticalSectionLock lock(destination.taskLock);
-        destination.record.attachments.Clear();
+        destination.destination.attachments.Clear();
         destination.activeTaskPoint = nullptr;
     }
     settings.frame.displayCycle.Update(

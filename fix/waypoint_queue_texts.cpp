@@ -160,7 +160,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
         target.zoneBox = point->box;
         target.inTurnpointZone = InZone(target.zoneState);
     } else {
-        target.record = destination.record;
+        target.record = destination.destination;
     }
     return target;
 }

@@ -65,7 +65,7 @@ std::wstring ProgramFrameTasks::StepQueue(int delta) {
     if (queue.current < 0) return {};
     queue.current = StepQueueIndex(queue.current, queue.highest, delta);
     const nav::QueueSlot& slot = queue.slots.at(static_cast<std::size_t>(queue.current));
-    destination.record = slot.record;
+    destination.destination = slot.record;
     if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
     destination.activeTaskPoint = slot.taskPoint;
     return std::wstring(slot.record.name.View());

@@ -510,7 +510,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
         const platform::CriticalSectionLock lock(tasks_.TaskLock);
         if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
         destination.activeTaskPoint = nullptr;
-        destination.record = target;
+        destination.destination = target;
         tasks_.navigationActive = 0;
         nav::QueueWaypoint(destination, target, nullptr);
     }

@@ -6,7 +6,7 @@ namespace nav {
 
 core::WaypointRecord CopyDestination(const DestinationState& state) {
     const platform::CriticalSectionLock lock(state.taskLock);
-    return state.record;
+    return state.destination;
 }
 
 bool DestinationIsTaskPoint(const DestinationState& state) {
@@ -19,7 +19,7 @@ void SetDestinationToCurrentPosition(DestinationState& state, const core::Waypoi
     core::WaypointRecord destination = position;
     destination.name.Assign(name);
     const platform::CriticalSectionLock lock(state.taskLock);
-    state.record = destination;
+    state.destination = destination;
 }
 
 }  // namespace nav

@@ -1,5 +1,5 @@
 #pragma once
-// The destination (DestinationState::record in nav/destination_queue.h):
+// The destination (DestinationState::destination in nav/destination_queue.h):
 // a copy of it, whether it is a task point, and setting it to the current
 // position.
 //

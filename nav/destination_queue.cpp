@@ -135,10 +135,10 @@ void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) 
 
         const QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];
         queue.current = slot;
-        state.record = entry.record;
+        state.destination = entry.record;
         if (state.activeTaskPoint != nullptr) state.activeTaskPoint->LeftDestination();
         state.activeTaskPoint = entry.taskPoint;
-        destination = state.record;
+        destination = state.destination;
         highest = queue.highest;
     }
     const auto listener = Listener(state);
@@ -156,7 +156,7 @@ void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record) {
         const platform::CriticalSectionLock lock(state.taskLock);
         if (state.activeTaskPoint != nullptr) state.activeTaskPoint->LeftDestination();
         state.activeTaskPoint = nullptr;
-        state.record = record;
+        state.destination = record;
     }
     state.valid = 1;
     state.autodetectPrevPrompt = 0;
@@ -229,10 +229,10 @@ void LoadTaskIntoQueue(DestinationState& state, QueueTask& task) {
 
         const int slot = state.autodetectPrevPrompt != 0 ? state.queue.current : firstSlot;
         const QueueSlot& entry = state.queue.slots[static_cast<std::size_t>(slot)];
-        state.record = entry.record;
+        state.destination = entry.record;
         state.activeTaskPoint = entry.taskPoint;
         state.queue.current = slot;
-        destination = state.record;
+        destination = state.destination;
     }
     state.valid = 1;
     const auto listener = Listener(state);

@@ -100,7 +100,7 @@ struct DestinationArrival {
 // it stands for, the auto-detect prompts and the arrival at it. The task
 // state owns one (TaskState::destination); a test may own one of its own.
 //
-// Locks: taskLock guards the record, the active task point and the queue;
+// Locks: taskLock guards the destination, the active task point and the queue;
 // the flags are read without it. arrivalLock guards the arrival and is a
 // leaf: nothing else is taken while it is held (it may be taken under the
 // task lock).
@@ -116,7 +116,7 @@ struct DestinationState {
     // The task lock: the destination is chosen together with the task.
     platform::CriticalSection& taskLock;
     // The waypoint flown to.
-    core::WaypointRecord record;
+    core::WaypointRecord destination;
     // The task point the destination stands for; null for a plain waypoint.
     QueueTaskPoint* activeTaskPoint = nullptr;
     WaypointQueue queue;

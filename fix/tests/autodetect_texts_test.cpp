@@ -140,7 +140,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
         core::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
         asFar.altitude = kHomeFt;
         asFar.altitudeKnown = true;
-        Destination().record = asFar;
+        Destination().destination = asFar;
         Destination().valid = 1;
         Destination().activeTaskPoint = nullptr;
     }
@@ -169,7 +169,7 @@ TEST_F(AutodetectTextsTest, OutOfReachOverBothLegsTheMacCreadyLineShowsTheHeight
             nav::testing::Offset(glider, 180.0, Km(glider, two_) + Km(two_, home_));
         asFar.altitude = kHomeFt;
         asFar.altitudeKnown = true;
-        Destination().record = asFar;
+        Destination().destination = asFar;
         Destination().valid = 1;
         Destination().activeTaskPoint = nullptr;
     }

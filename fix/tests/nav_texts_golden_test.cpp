@@ -74,7 +74,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     Glide().displayMode = texts::kGlideModeMacCready;
     {
         const platform::CriticalSectionLock lock(Destination().taskLock);
-        Destination().record = second;
+        Destination().destination = second;
     }
     PassRouteMemory().proximity = {};
     Glide().finalGlide.Reset();

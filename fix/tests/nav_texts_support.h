@@ -118,7 +118,7 @@ class NavTextsScope {
         const platform::CriticalSectionLock lock(Destination().taskLock);
         Destination().valid = 0;
         Destination().activeTaskPoint = nullptr;
-        Destination().record = core::WaypointRecord{};
+        Destination().destination = core::WaypointRecord{};
     }
 
     platform::ScopedRecordingUiPost posts_;

@@ -42,7 +42,7 @@ class TurnpointZoneLogTest : public ::testing::Test {
                   1);
         const platform::CriticalSectionLock lock(tasks_.TaskLock);
         Destination().activeTaskPoint = Turn();
-        Destination().record = Turn()->QueueRecord();
+        Destination().destination = Turn()->QueueRecord();
         Destination().valid = 1;
     }
     nav::CTaskPoint* Turn() const { return tasks_.current.load()->points[1].get(); }

@@ -55,7 +55,7 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     EXPECT_EQ(tasks.StepQueue(-1), L"C");
     EXPECT_EQ(tasks.StepQueue(-1), L"B");
     const platform::CriticalSectionLock lock(state.tasks.TaskLock);
-    EXPECT_EQ(state.tasks.destination.record.name.View(), L"B");
+    EXPECT_EQ(state.tasks.destination.destination.name.View(), L"B");
 }
 
 // Activation switches arrival detection off; the pilot's choice of a task,

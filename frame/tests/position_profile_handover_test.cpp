@@ -48,7 +48,7 @@ class ProfileHandoverTest : public ::testing::Test {
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
         const platform::CriticalSectionLock lock(fix::testing::Destination().taskLock);
-        fix::testing::Destination().record = first;
+        fix::testing::Destination().destination = first;
         fix::testing::Destination().valid = 1;
     }
     void TearDown() override {

@@ -146,7 +146,7 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
     core::WaypointRecord destination = East(100.0);
     {
         const platform::CriticalSectionLock lock(destination_.taskLock);
-        destination_.record = destination;
+        destination_.destination = destination;
     }
     destination_.valid = 1;
     ApplyOlcSettings(olc_, MakeOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true));
