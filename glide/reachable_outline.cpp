@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "glide/settings_values.h"
 #include "platform/critical_section.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 
 namespace glide {
@@ -326,12 +328,14 @@ CReachableOutline::~CReachableOutline() {
 }
 
 void CReachableOutline::CreateBitmap(int width, int height) {
+    assert(platform::OnUiThread());
     const platform::CriticalSectionLock hold(shared_->lock);
     shared_->bitmap = platform::Image(width, height);
     FillBlack(shared_->bitmap);
 }
 
 void CReachableOutline::StartThread() {
+    assert(platform::OnUiThread());
     if (thread_.Running()) {
         Restart();
         return;
@@ -340,6 +344,7 @@ void CReachableOutline::StartThread() {
 }
 
 void CReachableOutline::Restart() {
+    assert(platform::OnUiThread());
     shared_->restart = true;
     {
         const platform::CriticalSectionLock hold(shared_->lock);
@@ -358,24 +363,29 @@ void CReachableOutline::Draw(bool suppress) {
 }
 
 void CReachableOutline::FixArrived() {
+    assert(platform::OnUiThread());
     if (shared_->wantsFix) shared_->Wake();
 }
 
 void CReachableOutline::SetNotifyWindow(platform::WindowId window) {
+    assert(platform::OnUiThread());
     shared_->window = window;
 }
 
 void CReachableOutline::SetFixSource(OutlineFixSource source) {
+    assert(platform::OnUiThread());
     const platform::CriticalSectionLock hold(shared_->lock);
     shared_->fixSource = std::move(source);
 }
 
 void CReachableOutline::SetProjector(OutlineProjector projector) {
+    assert(platform::OnUiThread());
     const platform::CriticalSectionLock hold(shared_->lock);
     shared_->projector = std::move(projector);
 }
 
 void CReachableOutline::SetShown(bool shown) {
+    assert(platform::OnUiThread());
     shared_->shown = shown;
     shared_->Wake();
 }

@@ -9,6 +9,10 @@
 // The worker and the user interface share the polygon, the image and the
 // flags; what the worker uses lives in a block it co-owns, so the block
 // outlives a worker that has to be abandoned at shut-down.
+//
+// CreateBitmap, StartThread, Restart, FixArrived, SetNotifyWindow,
+// SetFixSource, SetProjector and SetShown are the UI thread's alone; they
+// assert it.
 
 #include <cstdint>
 #include <functional>
