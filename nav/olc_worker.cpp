@@ -1,6 +1,7 @@
 #include "nav/olc_worker.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <mutex>
 #include <stop_token>
@@ -14,6 +15,7 @@
 #include "nav/olc_settings.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 
 namespace nav {
 
@@ -106,17 +108,28 @@ class PerformanceFigures {
 };
 
 // The worker's memory between searches: the trail taken in, the search table
-// over it and what the last search was made with.
+// over it and what the last search was made with. The worker's own: the
+// thread that makes it holds its role until it goes, and every member
+// asserts that.
 class OlcWorkerState {
   public:
     OlcWorkerState(OlcControlBlock& block, const OlcSources& sources)
-        : block_(block), sources_(sources), performance_(sources.settings) {}
+        : block_(block), sources_(sources), performance_(sources.settings) {
+        role_.Take();
+    }
+    ~OlcWorkerState() { role_.Give(); }
+    OlcWorkerState(const OlcWorkerState&) = delete;
+    OlcWorkerState& operator=(const OlcWorkerState&) = delete;
 
     // Writes the figures still waiting; at the worker's end.
-    void FlushPerformance() { performance_.Flush(); }
+    void FlushPerformance() {
+        assert(role_.Held());
+        performance_.Flush();
+    }
 
     // One round: a search when something changed, else a wait.
     void Step() {
+        assert(role_.Held());
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
         const core::WaypointRecord closing = ClosingPoint(input.toDestination, sources_);
@@ -146,6 +159,7 @@ class OlcWorkerState {
 
     // New points join the trail; new weights or legs start the table anew.
     void Take(SearchInput& input) {
+        assert(role_.Held());
         trail_.insert(trail_.end(), std::make_move_iterator(input.newPoints.begin()),
                       std::make_move_iterator(input.newPoints.end()));
         if (!search_ || search_->LegCount() != input.legCount ||
@@ -158,6 +172,7 @@ class OlcWorkerState {
     }
 
     void Store(const OlcSolution& solution, std::uint32_t elapsedMs) {
+        assert(role_.Held());
         {
             const platform::CriticalSectionLock lock(block_.lock);
             block_.result = static_cast<float>(solution.value / kPercent);
@@ -182,6 +197,7 @@ class OlcWorkerState {
     std::size_t searchedPoints_ = 0;
     std::size_t figuredPoints_ = static_cast<std::size_t>(-1);
     PerformanceFigures performance_;
+    platform::ThreadRole role_;
 };
 
 }  // namespace
