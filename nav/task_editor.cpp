@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "platform/trim.h"
 #include "platform/utf.h"
 #include "resources/ids/strings_recorder.h"
@@ -107,6 +109,7 @@ bool TaskEditor::HasUncountedPoint() const {
 }
 
 void TaskEditor::SetIncludeUncounted(int on) {
+    assert(platform::OnUiThread());
     includeUncounted = on != 0 ? 1 : 0;
     Recompute();
 }
@@ -117,6 +120,7 @@ void TaskEditor::Recompute() {
 }
 
 int TaskEditor::AddPoint(int selected, const core::WaypointRecord& record, bool notCounted) {
+    assert(platform::OnUiThread());
     auto point = std::make_unique<CTaskPoint>(record);
     point->working = point->target;
     if (notCounted) {
@@ -134,6 +138,7 @@ int TaskEditor::AddPoint(int selected, const core::WaypointRecord& record, bool 
 }
 
 bool TaskEditor::DeletePoint(int index) {
+    assert(platform::OnUiThread());
     {
         const platform::CriticalSectionLock lock(taskLock_);
         if (index < 0 || index >= Count()) return false;
@@ -146,6 +151,7 @@ bool TaskEditor::DeletePoint(int index) {
 }
 
 int TaskEditor::MovePoint(int from, int to) {
+    assert(platform::OnUiThread());
     {
         const platform::CriticalSectionLock lock(taskLock_);
         if (from < 0 || from >= Count() || to < 0 || to >= Count()) return -1;
@@ -161,6 +167,7 @@ int TaskEditor::MovePoint(int from, int to) {
 }
 
 void TaskEditor::SetExtraPoints(int start, int finish) {
+    assert(platform::OnUiThread());
     {
         const platform::CriticalSectionLock lock(taskLock_);
         task_.extraStart = start != 0 ? 1 : 0;
@@ -178,6 +185,7 @@ TaskEditor::StoreResult TaskEditor::CheckStore(std::wstring_view name) const {
 }
 
 TaskEditor::StoreResult TaskEditor::Store(std::wstring_view name) {
+    assert(platform::OnUiThread());
     const StoreResult check = CheckStore(name);
     if (check != StoreResult::kStored) return check;
     std::wstring trimmed(platform::Trim(name, L" \t"));
@@ -198,6 +206,7 @@ TaskEditor::StoreResult TaskEditor::Store(std::wstring_view name) {
 }
 
 bool TaskEditor::Step(int delta) {
+    assert(platform::OnUiThread());
     if (list_.empty()) return false;
     const auto count = static_cast<std::ptrdiff_t>(list_.size());
     std::ptrdiff_t index = currentIndex_ < 0 ? (delta >= 0 ? -1 : 0) : currentIndex_;
@@ -233,6 +242,7 @@ void TaskEditor::NumberPoints() {
 bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings,
                               std::wstring_view attachmentFolder,
                               const core::ElevationModelSlot& terrain) {
+    assert(platform::OnUiThread());
     {
         const platform::CriticalSectionLock lock(taskLock_);
         task_.DeletePoints();

@@ -68,7 +68,8 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
 class TaskEditor {
   public:
     // Edits `task` (the program's TaskState::edited), storing into `list`,
-    // under `taskLock` (TaskState::TaskLock); all outlive the editor.
+    // under `taskLock` (TaskState::TaskLock); all outlive the editor. The
+    // task dialog's: the members that change the task assert the UI thread.
     TaskEditor(CTask& task, CTaskList& list, platform::CriticalSection& taskLock);
 
     CTask& Task() const { return task_; }
