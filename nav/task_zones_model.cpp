@@ -262,8 +262,14 @@ std::optional<ZoneRefusal> TaskZonesModel::Accept(platform::SettingsStore& store
 }
 
 void TaskZonesModel::WriteIntoTask() {
+    if (task_.points.empty()) return;
+    WriteStartIntoTask();
+    WriteTurnpointsIntoTask();
+    WriteFinishIntoTask();
+}
+
+void TaskZonesModel::WriteStartIntoTask() {
     TaskPoints& points = task_.points;
-    if (points.empty()) return;
     const bool extraStart = task_.extraStart != 0 && points.size() > 1;
     CTaskPoint& first = *points.front();
     first.pointKind = kKindControlPoint;
@@ -301,7 +307,10 @@ void TaskZonesModel::WriteIntoTask() {
             if (startType == kZoneEnterCylinder) start.role |= kRoleEnterCylinderBit;
             break;
     }
+}
 
+void TaskZonesModel::WriteTurnpointsIntoTask() {
+    TaskPoints& points = task_.points;
     for (int i = 0; i < TurnpointCount(); ++i) {
         CTaskPoint& point = *points[static_cast<std::size_t>(firstTurnpoint_ + i)];
         const TurnpointZone& own = turnpoints_[static_cast<std::size_t>(i)];
@@ -327,7 +336,10 @@ void TaskZonesModel::WriteIntoTask() {
         }
         point.sectorMode = std::max(point.sectorMode, 0);
     }
+}
 
+void TaskZonesModel::WriteFinishIntoTask() {
+    TaskPoints& points = task_.points;
     CTaskPoint* finish = task_.FinishPoint();
     if (finish == nullptr) finish = points.back().get();
     const float finishKm = finishRadius / factor_;

@@ -114,6 +114,11 @@ class TaskZonesModel {
   private:
     std::optional<ZoneRefusal> Check() const;
     void WriteIntoTask();
+    // Its three parts, in this order: the first point (and the start behind
+    // an extra start point), the turnpoints, the finish and an extra finish.
+    void WriteStartIntoTask();
+    void WriteTurnpointsIntoTask();
+    void WriteFinishIntoTask();
     ZoneSettings SettingsToStore() const;
     TurnpointZone ShownZone(const CTaskPoint& point) const;
     void TakeDirections();
