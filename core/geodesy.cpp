@@ -160,6 +160,10 @@ std::vector<std::wstring_view> GeodesyWarningTexts(unsigned warnings) {
     return texts;
 }
 
+platform::MessageBoxRequest GeodesyAlert(std::wstring_view text) {
+    return {std::wstring(text), L"Alert", platform::mb::kTopmost};
+}
+
 GeodesicDirectResult Ellipsoid::GeodesicDirect(double lat1, double lonEast1, double course,
                                                double distance, bool quiet) const {
     const double f = 1 / inverseFlattening_;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/message_box.h"
+
 namespace core {
 
 // pi as the program has always computed it (2 asin(1), which is exactly the
@@ -39,12 +41,13 @@ inline constexpr unsigned kIdenticalPoints = 0x4;  // no course between one poin
 inline constexpr unsigned kNoConvergence = 0x8;    // the iteration did not settle
 }  // namespace geodesy_warning
 
-// The caption of every geodesy warning's box.
-inline constexpr std::wstring_view kGeodesyAlertCaption = L"Alert";
-
 // The texts of the warnings set in `warnings`, in the order a computation
 // meets them (the antipodes before what the moved point then gives).
 [[nodiscard]] std::vector<std::wstring_view> GeodesyWarningTexts(unsigned warnings);
+
+// The box that tells the pilot one warning text: captioned "Alert",
+// topmost, OK alone. The caller shows it.
+[[nodiscard]] platform::MessageBoxRequest GeodesyAlert(std::wstring_view text);
 
 // End of a direct geodesic.
 struct GeodesicDirectResult {

@@ -107,8 +107,7 @@ class MapReadThread::Context : public mapdata::MapReadContext {
     // is held while an arc is read.
     void ArcWarning(unsigned warnings) override {
         for (const std::wstring_view text : core::GeodesyWarningTexts(warnings))
-            platform::ShowMessageBox(nullptr, text, core::kGeodesyAlertCaption,
-                                     platform::mb::kTopmost);
+            platform::ShowMessageBox(core::GeodesyAlert(text));
     }
 
   private:

@@ -263,5 +263,11 @@ TEST(Ellipsoid, OtherEllipsoidsUseTheirOwnAxes) {
     EXPECT_EQ(wgs84.InverseFlattening(), 298.257223563);
 }
 
+TEST(GeodesyAlert, IsATopmostOkBoxCaptionedAlert) {
+    EXPECT_EQ(GeodesyAlert(L"Algorithm did not converge"),
+              (platform::MessageBoxRequest{L"Algorithm did not converge", L"Alert",
+                                           platform::mb::kOk | platform::mb::kTopmost}));
+}
+
 }  // namespace
 }  // namespace core
