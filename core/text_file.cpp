@@ -241,6 +241,12 @@ std::optional<std::uint64_t> TextFile::GetLength() const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool TextFile::AtEnd() const {
+    if (Available() > 0) return false;
+    const auto length = GetLength();
+    return length && GetPosition() >= *length;
+}
+
 bool TextFile::EndsInsideCharacter() const {
     if (!IsUtf16(encoding_)) return false;
     const auto length = GetLength();

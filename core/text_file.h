@@ -114,6 +114,10 @@ class TextFile {
     bool SetPosition(std::uint64_t offset);
     bool SeekToEnd();
     std::optional<std::uint64_t> GetLength() const;
+    // Whether the position is at (or beyond) the end of the file. Answered
+    // from the read buffer when it holds the next byte, so a reader can ask
+    // after every line without a system call.
+    bool AtEnd() const;
 
     // The full path of the open file (kept after Close), and that of a name
     // (lexical: the file need not exist).

@@ -124,8 +124,7 @@ CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
         if (parsed.attachmentsFollow) ReadAttachments(record);
         if (!record.altitudeKnown) TakeWaypointElevation(terrain_, record);
         position = GetPosition();
-        if (const auto length = GetLength(); length && position >= *length && EndsInsideLine())
-            endsInsideRecord_ = true;
+        if (AtEnd() && EndsInsideLine()) endsInsideRecord_ = true;
         return kRead;
     }
     return kEnd;
