@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -593,6 +594,42 @@ TEST_F(TextFileTest, AFileWhoseLastLineHasNoLineEndEndsInsideALine) {
             EXPECT_EQ(file.EndsInsideLine(), c.inside) << c.bytes.size();
         }
     }
+}
+
+// Checked after every line of a file longer than the read buffer, its
+// lines of 16 bytes, so that the buffer runs out at line starts that are not
+// the end; then after moves and a write, which leave nothing buffered.
+TEST_F(TextFileTest, AtEndWhereverTheReadBufferStands) {
+    std::string bytes;
+    for (int i = 0; i < 12500; ++i) {
+        char line[17];
+        std::snprintf(line, sizeof line, "line %09d\r\n", i);
+        bytes += line;
+    }
+    bytes += "last";
+    TextFile file;
+    ASSERT_TRUE(file.Open(Put(bytes), OpenMode::kReadWrite));
+    EXPECT_FALSE(file.AtEnd());
+    std::size_t lines = 0;
+    while (file.ReadLine()) {
+        ++lines;
+        ASSERT_EQ(file.AtEnd(), file.GetPosition() == bytes.size()) << file.GetPosition();
+    }
+    EXPECT_GT(lines, 10000u);
+    EXPECT_TRUE(file.AtEnd());
+
+    EXPECT_TRUE(file.SetPosition(bytes.size() - 1));
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_TRUE(file.SetPosition(3));
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_TRUE(file.SeekToEnd());
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_TRUE(file.WriteBytes("\r\n", 2));
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_TRUE(file.SetPosition(bytes.size() + 1));
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.AtEnd());
 }
 
 TEST_F(TextFileTest, ReplaceKeepsTheOldFileUntilCloseCommits) {
