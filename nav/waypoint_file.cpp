@@ -22,6 +22,8 @@ bool IsAttachmentLine(std::wstring_view line) {
 // The comment line's text: every '\' a line break (CR LF), CR and LF dropped.
 std::wstring CommentText(std::wstring_view line) {
     std::wstring comment;
+    comment.reserve(line.size() +
+                    static_cast<std::size_t>(std::count(line.begin(), line.end(), L'\\')));
     for (const wchar_t c : line) {
         if (c == L'\\') {
             comment += L"\r\n";

@@ -46,12 +46,19 @@ void FoldInto(std::wstring& out, std::wstring_view text) {
     platform::FoldFullWidth(out);
 }
 
+// Whether the text holds a full-width form. Every character is looked at,
+// with no early exit, so that the compiler checks several at once.
+bool HasFullWidth(std::wstring_view text) {
+    std::uint32_t found = 0;  // a bool here would keep the loop from being vectorised
+    for (const wchar_t c : text)
+        found |= static_cast<std::uint32_t>(c) - 0xFF01U <= 0xFF5EU - 0xFF01U ? 1U : 0U;
+    return found != 0;
+}
+
 // The text with full-width forms read as ASCII: the text itself when it has
 // none (the usual case, which costs no copy), else its folded copy in out.
 std::wstring_view FoldedInto(std::wstring& out, std::wstring_view text) {
-    const bool plain = std::none_of(text.begin(), text.end(),
-                                    [](wchar_t c) { return c >= 0xFF01 && c <= 0xFF5E; });
-    if (plain) return text;
+    if (!HasFullWidth(text)) return text;
     FoldInto(out, text);
     return out;
 }
