@@ -51,25 +51,27 @@ map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
     return mainFrame != nullptr ? mainFrame->MapView() : nullptr;
 }
 
+// The frame's map commands: the document's go to it, the view's to the
+// window while it exists.
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
-    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings,
+    MapViewCommands(frame::CMainFrame& mainFrame, const core::SettingsValues& coreSettings,
                     const gps::NavBoard& board, const fix::PassState& pass,
                     core::ElevationModelSlot& terrain)
-        : view_(MapViewOf(mainFrame)),
-          frame_(mainFrame),
+        : view_(mainFrame.MapView()),
+          frame_(&mainFrame),
+          document_(mainFrame.Document()),
           coreSettings_(coreSettings),
           board_(board),
           pass_(pass),
           terrain_(terrain),
-          strings_(mainFrame != nullptr ? mainFrame->Settings().strings : services::StringTable()) {
-    }
+          strings_(mainFrame.Settings().strings) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
         if (View() != nullptr) View()->SetMapDisplayMode(mode);
     }
-    bool FileOpen() const override { return View() != nullptr && View()->MapFileOpen(); }
+    bool FileOpen() const override { return document_.MapFileOpen(); }
     void RenderBackBuffer() override {
         if (View() != nullptr) View()->RequestMapRedraw();
     }
@@ -93,30 +95,29 @@ class MapViewCommands final : public frame::MapCommandTarget {
     }
     void ExportBinaryMap() override {
         frame::WxMapCommandDialogs dialogs(frame_.get());
-        if (View() != nullptr) View()->ExportBinaryMap(dialogs);
+        document_.ExportBinaryMap(dialogs);
     }
     void ExportBitmap() override {
         frame::WxMapCommandDialogs dialogs(frame_.get());
-        if (View() != nullptr) View()->ExportBitmap(dialogs);
+        document_.ExportBitmap(dialogs);
     }
     void ChooseOverlayFile() override {
         frame::WxMapCommandDialogs dialogs(frame_.get());
-        if (View() != nullptr) View()->ChooseOverlayFile(dialogs);
+        document_.ChooseOverlayFile(dialogs);
     }
-    bool OverlayHasElements() const override { return View() != nullptr && View()->OverlayHasElements(); }
-    bool BinaryMapLoaded() const override { return View() != nullptr && View()->BinaryMapLoaded(); }
+    bool OverlayHasElements() const override { return document_.OverlayHasElements(); }
+    bool BinaryMapLoaded() const override { return document_.BinaryMapLoaded(); }
     void AppendFixMark() override {
-        if (View() == nullptr) return;
         core::WaypointRecord mark = gps::PositionOf(*board_.Current());
         const float terrain = pass_.terrainElevation.load();
         if (terrain != fix::kUnknownTerrain) {
             mark.altitude = terrain;
             mark.altitudeKnown = true;
         }
-        View()->AppendWaypointToMap(mark);
+        document_.AppendWaypointToMap(mark);
     }
     void SimplifyElements(double tolerance, double second) override {
-        if (View() != nullptr) View()->SimplifyElements(tolerance, second);
+        document_.SimplifyElements(tolerance, second);
     }
     void ChooseElevationModel() override {
         app::ChooseElevationModel(View(), Commands(), terrain_, strings_);
@@ -141,6 +142,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
 
     ViewRef view_;
     FrameRef frame_;
+    map::MapDocument& document_;
     const core::SettingsValues& coreSettings_;
     const gps::NavBoard& board_;
     const fix::PassState& pass_;
@@ -153,11 +155,12 @@ class MapViewCommands final : public frame::MapCommandTarget {
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board,
+    MapViewLink(frame::CMainFrame& mainFrame, const gps::NavBoard& board,
                 texts::DisplayTexts& texts, glide::GlideState& glide,
                 const services::TrackCache& track)
-        : view_(MapViewOf(mainFrame)),
-          frame_(mainFrame),
+        : view_(mainFrame.MapView()),
+          frame_(&mainFrame),
+          document_(mainFrame.Document()),
           board_(board),
           texts_(texts),
           glide_(glide),
@@ -203,9 +206,7 @@ class MapViewLink final : public frame::ViewLink {
     void RequestOutlineRecompute() override {
         if (View() != nullptr) View()->RecomputeReachableOutline();
     }
-    void RebuildEnlargedZones() override {
-        if (View() != nullptr) View()->RebuildEnlargedZones();
-    }
+    void RebuildEnlargedZones() override { document_.RebuildEnlargedZones(); }
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }
@@ -246,6 +247,7 @@ class MapViewLink final : public frame::ViewLink {
 
     ViewRef view_;
     FrameRef frame_;
+    map::MapDocument& document_;
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
     glide::GlideState& glide_;
@@ -374,7 +376,8 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
                        const frame::FrameSettings& settings, fix::FixPath fixes) {
-    if (view == nullptr || !view->MapFileOpen()) return;
+    if (view == nullptr || !view->Document().MapFileOpen()) return;
+    map::MapDocument& document = view->Document();
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
@@ -383,7 +386,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;
     int converted = 0;
-    for (const map::CGPSmapView::PointRecord& record : view->PointRecords()) {
+    for (const map::MapDocument::PointRecord& record : document.PointRecords()) {
         if (!frame::MapRecordOffered(record.code)) continue;
         const frame::MapRecordPrefill prefill =
             frame::PrefillFor(record.position.latitude, record.position.longitude, decimalMinutes);
@@ -400,12 +403,12 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
         f.lonSeconds = prefill.longitude.seconds;
         f.mapCode = record.code;
         const bool cancelled = dialog.DoModal() != wxID_OK;
-        if (frame::ConvertsRecord(cancelled, f.name, f.mapCode, view->HasPointElement(record)) &&
-            view->RemovePointRecord(record)) {
+        if (frame::ConvertsRecord(cancelled, f.name, f.mapCode, document.HasPointElement(record)) &&
+            document.RemovePointRecord(record)) {
             ++converted;
         }
     }
-    if (converted > 0 && view->BinaryMapLoaded()) view->RewriteBinaryMap();
+    if (converted > 0 && document.BinaryMapLoaded()) document.RewriteBinaryMap();
     view->Redraw().EndContentsChange();
     view->Redraw().Invalidate();
     view->RequestMapRedraw();
@@ -455,12 +458,13 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>(),
         fixes.sounds));
     if (mainFrame != nullptr) {
-        mainFrame->SetMapCommands(std::make_unique<MapViewCommands>(mainFrame, settings.core, board,
-                                                                    fixes.pass, fixes.terrain));
-        mainFrame->SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts,
+        mainFrame->SetMapCommands(std::make_unique<MapViewCommands>(
+            *mainFrame, settings.core, board, fixes.pass, fixes.terrain));
+        mainFrame->SetViews(std::make_unique<MapViewLink>(*mainFrame, board, fixes.texts,
                                                           fixes.glide, fixes.pass.track));
     }
-    if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
+    if (view != nullptr)
+        fixes.nav.mapPointFile.Set(map::MakeMapPointLink(view->Document(), view->DrawingTables()));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
     fixes.tasks.mapHook.Set(std::make_shared<map::MapTaskHook>([] {

@@ -162,9 +162,12 @@ void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& s
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
+    state.mapDocument = std::make_unique<map::MapDocument>(
+        Settings(), state.settings.core, state.settings.map, state.fixObjects.board,
+        state.fixObjects.pass, state.tasks.destination, state.navObjects.waypoints, state.strings);
     auto window = std::make_unique<frame::CMainFrame>(
         state.settings.Frame(state.tasks, state.strings), state.fixObjects.Path(state.navObjects),
-        state.port, state.recorder, &state.flarm, state.mapTables.get());
+        state.port, state.recorder, *state.mapDocument, &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
@@ -281,7 +284,7 @@ void LoadProgramSettings(ProgramState& state) {
 // one is never created here.
 void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) {
     if (settings.loadMapAtStartup == 0 || view == nullptr) return;
-    const std::wstring name = view->Settings().mapFile;
+    const std::wstring name = view->Document().MapFileName();
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
     // A device or a pipe is not waited for: the map's own open names it.

@@ -20,6 +20,7 @@
 #include "glide/glide_state.h"
 #include "gps/gps_port.h"
 #include "map/drawing_tables.h"
+#include "map/map_document.h"
 #include "map/map_module.h"
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
@@ -120,6 +121,11 @@ struct ProgramState {
     // frame, whose map window and new-map-point dialog draw with them, and
     // freed after the map's threads have ended.
     std::unique_ptr<const map::MapDrawingTables> mapTables;
+    // The map: its file, elements, read and alarm threads. Made before the
+    // frame, whose map window shows it and whose commands change it, from
+    // the loaded settings; after the fix path and the waypoints, which its
+    // threads and commands use, so that its threads end before they go.
+    std::unique_ptr<map::MapDocument> mapDocument;
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

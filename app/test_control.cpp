@@ -456,10 +456,9 @@ void LogMenuItem(const std::string& id) {
 // Whether the readers start-up began have ended: the map's read and the
 // waypoint file's background load. "readers done" or "readers busy".
 void LogReaders() {
-    const map::CGPSmapView* view = MapView();
-    const bool loading =
-        MainFrame() != nullptr && MainFrame()->Fixes().nav.waypoints.loader.Running();
-    const bool reading = (view != nullptr && !view->MapReadDone()) || loading;
+    const frame::CMainFrame* main = MainFrame();
+    const bool loading = main != nullptr && main->Fixes().nav.waypoints.loader.Running();
+    const bool reading = (main != nullptr && !main->Document().MapReadDone()) || loading;
     test_hooks::Record(reading ? "readers busy" : "readers done");
 }
 

@@ -103,10 +103,14 @@ class Flight {
             {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
         const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
+        document_ = std::make_unique<map::MapDocument>(
+            platform::AppSettings(), coreSettings_, mapSettings_, fixPath_.board, fixPath_.pass,
+            tasks_.destination, nav_.waypoints, services::StringTable());
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
                              wxSize(kWidth + 40, kHeight + 40));
-        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
-                                     glideSettings_, mapSettings_, fixPath_.Path(nav_), port_);
+        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), *document_,
+                                     coreSettings_, glideSettings_, mapSettings_,
+                                     fixPath_.Path(nav_), port_);
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -126,7 +130,7 @@ class Flight {
                                   nav_.olc, fixPath_.pass);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
-              PumpUntil([this] { return view_->MapReadDone(); });
+              PumpUntil([this] { return view_->Document().MapReadDone(); });
         for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_)
             ok_ = SendAndWait(next_);
         ok_ = ok_ && fix::FirstFixAnnounced(fixPath_.pass);
@@ -141,6 +145,7 @@ class Flight {
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
         wxTheApp->ProcessIdle();
+        document_.reset();
         platform::SetAppSettings(nullptr);
     }
     Flight(const Flight&) = delete;
@@ -225,6 +230,7 @@ class Flight {
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;
+    std::unique_ptr<map::MapDocument> document_;
     wxFrame* frame_ = nullptr;
     map::CGPSmapView* view_ = nullptr;
     std::size_t next_ = kFirst;

@@ -67,8 +67,7 @@ int DialogResult(int wxResult) { return wxResult == wxID_OK ? 1 : 2; }
 // --- FrameMap.
 
 bool WxFrameServices::Ready() const {
-    const map::CGPSmapView* view = frame_.MapView();
-    return view != nullptr && view->MapReady();
+    return frame_.Document().MapReady();
 }
 bool WxFrameServices::FileOpen() const {
     return frame_.MapCommands().FileOpen();
@@ -109,7 +108,8 @@ void WxFrameServices::WaitForMapReady(bool elements, bool drawing) {
     if (map::CGPSmapView* view = frame_.MapView()) view->WaitForMapReady(elements, drawing);
 }
 void WxFrameServices::LoadMapFile() {
-    if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(view->Settings().mapFile, 0);
+    if (map::CGPSmapView* view = frame_.MapView())
+        view->LoadMapFile(frame_.Document().MapFileName(), 0);
 }
 int WxFrameServices::WaypointElementCount() const {
     const nav::WaypointStore& waypoints = frame_.Fixes().nav.waypoints;

@@ -148,12 +148,13 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm,
-                       const map::MapDrawingTables* mapTables)
+                       recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
+                       const services::FlarmLibrary* flarm, const map::MapDrawingTables* mapTables)
     : settings_(programSettings),
       fixes_(fixes),
       port_(port),
       recorder_(recorder),
+      mapDocument_(mapDocument),
       flarm_(flarm),
       mapTables_(mapTables),
       views_(std::make_unique<ViewLink>()) {
@@ -232,7 +233,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
                                             settings_, fixes_);
-    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
+    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), mapDocument_,
                                          settings_.core, settings_.glide, settings_.map, fixes_,
                                          port_, flarm_, mapTables_, settings_.strings);
     splitter_->SetPanes(mapView, position);
@@ -519,18 +520,16 @@ void CMainFrame::StopWorkers() {
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {
         mapView->StopReachableOutline(10);
-        mapView->StopMapRead();
         mapView->KillMapTimer();
     }
+    mapDocument_.StopMapRead();
     recorder::Replay& replay = recorder_.replay;
     replay.MarkClosing(replay.Stop());
     if (port_.IsOpen()) port_.CloseGpsPort();
 
     // A replay clears its closing flag when it ends.
     WaitWhileBusy(
-        [mapView, &replay] {
-            return replay.Closing() || (mapView != nullptr && !mapView->MapReadDone());
-        },
+        [&document = mapDocument_, &replay] { return replay.Closing() || !document.MapReadDone(); },
         20s, 30ms);
     replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);

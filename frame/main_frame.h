@@ -36,6 +36,7 @@ class wxTextCtrl;
 
 namespace map {
 class CGPSmapView;
+class MapDocument;
 struct MapDrawingTables;
 }  // namespace map
 
@@ -71,7 +72,8 @@ class CMainFrame : public wxFrame {
     // `flarm`, the FLARM library (null: none), and `mapTables`, the map's
     // drawing tables (null: none), outlive the window.
     CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-               recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm = nullptr,
+               recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
+               const services::FlarmLibrary* flarm = nullptr,
                const map::MapDrawingTables* mapTables = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
@@ -95,6 +97,8 @@ class CMainFrame : public wxFrame {
     // The program's recorder objects: the bound loggers and the replay the
     // replay commands start and stop.
     recorder::RecorderObjects& Recorder() const { return recorder_; }
+    // The map the map window shows, which the map commands change.
+    map::MapDocument& Document() const { return mapDocument_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -191,6 +195,7 @@ class CMainFrame : public wxFrame {
     fix::FixPath fixes_;
     gps::GpsPort& port_;
     recorder::RecorderObjects& recorder_;
+    map::MapDocument& mapDocument_;
     const services::FlarmLibrary* flarm_;
     const map::MapDrawingTables* mapTables_;
     MainFrameSettings startSettings_;

@@ -38,7 +38,8 @@ void RestartTaskStatistics(nav::TaskState& tasks) {
     if (tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
 }
 
-MapController::MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+MapController::MapController(MapViewModel& model, std::shared_ptr<MapViewStatus> status,
+                             const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
                              nav::TaskState& tasks, const nav::WaypointStore& waypoints,
                              glide::ThermalDrift& drift, services::StringTable strings)
     : coreSettings_(coreSettings),
@@ -46,6 +47,8 @@ MapController::MapController(const core::SettingsValues& coreSettings, texts::Di
       drift_(drift),
       tasks_(tasks),
       waypoints_(waypoints),
+      model_(model),
+      status_(std::move(status)),
       strings_(std::move(strings)) {}
 
 void MapController::MapChanged() {
@@ -344,7 +347,7 @@ FirstFixStep MapController::FixCommitted(const MapFixView& fix) {
     if (starting_) return FirstFixStep::kStarting;
     if (model_.zoomed == 0 && model_.mapLoaded != 0) {
         model_.rotationDeg = 0.0F;
-        mapFile_.SetRotation(0.0, true);
+        model_.MapFile().SetRotation(0.0, true);
         model_.SaveViewState(kMovingMap);
     }
     status_->haveFix = true;
@@ -354,7 +357,7 @@ FirstFixStep MapController::FixCommitted(const MapFixView& fix) {
         sources_.olcPoint(fix.position);
     destinationSound_.Moved(clock_());
     PrepareZoomedSlot(fix);
-    if (!mapFile_.IsOpen()) return FirstFixStep::kOpenDefaultMap;
+    if (!model_.MapFile().IsOpen()) return FirstFixStep::kOpenDefaultMap;
     if (model_.mapLoaded == 0) return FirstFixStep::kNone;
     model_.RestoreViewState(kMovingMap);
     model_.SetMapMargin(model_.marginFraction);

@@ -34,6 +34,7 @@
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
+#include "map/map_view_status.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
@@ -43,30 +44,6 @@
 #include "texts/display_texts.h"
 
 namespace map {
-
-// What other threads and panes read of the map window. The controller
-// owns it and hands it out as a shared pointer, so that a reader outlives
-// the window safely at exit. Any thread.
-struct MapViewStatus {
-    // The window handled the first committed fix.
-    std::atomic<bool> haveFix{false};
-    // The display mode (DisplayMode), as the fix thread and the replay read it.
-    std::atomic<int> displayMode{kMovingMap};
-    // The thermal view (the zoomed map the pilot asked for) is shown: the
-    // fix commit then runs the drift update on every fix with a course,
-    // circling or not. Any other display mode lowers it.
-    std::atomic<bool> driftUpdate{false};
-    // The replay waits while the pilot holds the glide-mode button during
-    // a replay.
-    std::atomic<bool> replayHold{false};
-    // The overlay map is drawn: the frame's overlay command switches it
-    // (not stored).
-    std::atomic<bool> overlayShown{true};
-    // Ticks of the map timer before the map starts a sound of its own (the
-    // speed director); whoever plays a sound, on any thread, holds it off
-    // (kSoundHoldOffTicks).
-    std::atomic<int> soundHoldOff{0};
-};
 
 // What the timer reads of the rest of the program; each may be empty (then
 // the duty that needs it stays idle). UI thread.
@@ -206,15 +183,17 @@ class MapController {
     // from `tasks`, writes the drift and destination name texts of `texts`,
     // restarts the thermal's `drift` and centres on it, and searches the
     // symbols of `waypoints` on taps; all outlive it. Its pop-up texts come
-    // from `strings`.
-    MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+    // from `strings`. It shows the map of `model` (the map document's, which
+    // outlives it) and keeps `status` for the threads that read it.
+    MapController(MapViewModel& model, std::shared_ptr<MapViewStatus> status,
+                  const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
                   nav::TaskState& tasks, const nav::WaypointStore& waypoints,
                   glide::ThermalDrift& drift, services::StringTable strings);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
-    mapdata::CMapFile& MapFile() { return mapFile_; }
-    const mapdata::CMapFile& MapFile() const { return mapFile_; }
+    mapdata::CMapFile& MapFile() { return model_.MapFile(); }
+    const mapdata::CMapFile& MapFile() const { return model_.MapFile(); }
     MapViewModel& Model() { return model_; }
     const MapViewModel& Model() const { return model_; }
     // What the next paint has to draw.
@@ -347,10 +326,9 @@ class MapController {
     glide::ThermalDrift& drift_;
     nav::TaskState& tasks_;
     const nav::WaypointStore& waypoints_;
-    mapdata::CMapFile mapFile_;
-    MapViewModel model_{mapFile_, coreSettings_.earth, &coreSettings_.position};
+    MapViewModel& model_;
     MapRedrawState redraw_;
-    std::shared_ptr<MapViewStatus> status_ = std::make_shared<MapViewStatus>();
+    std::shared_ptr<MapViewStatus> status_;
     bool starting_ = true;
     bool infoClosed_ = false;
     int glideModeImage_ = kGlideReplayRunning;

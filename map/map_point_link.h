@@ -1,8 +1,7 @@
 #pragma once
-// The map window as the text map file the new-waypoint dialog writes its
-// map points into (nav::MapPointFile). Start-up installs it once the map
-// window exists; once the window is gone the link writes nothing. UI
-// thread.
+// The map document as the text map file the new-waypoint dialog writes its
+// map points into (nav::MapPointFile). Start-up installs it with the
+// document and takes it away at exit. UI thread.
 
 #include <memory>
 
@@ -10,8 +9,12 @@
 
 namespace map {
 
-class CGPSmapView;
+class MapDocument;
+struct MapDrawingTables;
 
-std::shared_ptr<nav::MapPointFile> MakeMapPointLink(CGPSmapView& view);
+// The points go into `document`; their symbols are counted in `tables`
+// (null: the built-in ones only). Both outlive the link.
+std::shared_ptr<nav::MapPointFile> MakeMapPointLink(MapDocument& document,
+                                                    const MapDrawingTables* tables);
 
 }  // namespace map

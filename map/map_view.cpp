@@ -92,7 +92,7 @@ void QueueSoundSink::Play(const std::wstring& fileName) {
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                         const core::SettingsValues& coreSettings,
+                         MapDocument& document, const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
                          const services::FlarmLibrary* flarm, const MapDrawingTables* tables,
@@ -100,6 +100,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       coreSettings_(coreSettings),
       units_(coreSettings.units),
+      document_(document),
       mapSettings_(mapSettings),
       glideSettings_(glideSettings.glide),
       fixes_(fixes),
@@ -109,8 +110,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       strings_(std::move(strings)),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift,
-                  strings_),
+      controller_(document.Model(), document.Status(), coreSettings, fixes.texts, fixes.tasks,
+                  fixes.nav.waypoints, fixes.glide.drift, strings_),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
                         coreSettings.navigation, fixes.glide, fixes.terrain,
                         platform::AppSettings()),
@@ -132,7 +133,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     controller_.ApplyViewSettings(settings_);
 
     engine_ = std::make_unique<Engine>(*this);
-    engine_->loader.overlayPath = std::filesystem::path(settings_.overlayFile);
+    document_.Attach(this);
 
     CreateChildren();
     CreateFlarmWindow();
@@ -346,10 +347,6 @@ void CGPSmapView::ShowObjectOnMap(const core::GeoBox& object) {
     Redrawn(controller_.ShowObject(object, FixNow()));
 }
 
-bool CGPSmapView::MapFileOpen() const {
-    return controller_.MapFile().IsOpen();
-}
-
 void CGPSmapView::ApplySettings(const MapViewSettings& changed) {
     settings_ = changed;
     controller_.ApplyViewSettings(changed);
@@ -511,9 +508,21 @@ void CGPSmapView::RenderMapToBackBuffer() {
     Refresh(false);
 }
 
-std::uint32_t CGPSmapView::ZoneFlagsOfAlarm() const {
-    const mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
-    return zone != nullptr ? LoadFlags(*zone) : 0;
+void CGPSmapView::StopDrawing() {
+    engine_->render.Stop();
+}
+
+void CGPSmapView::OverlayChanged() {
+    controller_.Redraw().EndContentsChange();
+    RequestMapRedraw();
+}
+
+void CGPSmapView::WaypointsChanged() {
+    if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
+}
+
+mapdata::MapDrawContext CGPSmapView::ExportDrawContext() const {
+    return view_parts::TablesDrawContext(tables_);
 }
 
 bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
@@ -525,7 +534,9 @@ bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
 
 void CGPSmapView::StopThreads() {
     if (!engine_) return;
-    engine_->Stop();
+    document_.Attach(nullptr);
+    engine_->render.Stop();
+    document_.StopThreads();
 }
 
 void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {

@@ -7,11 +7,12 @@
 // it only through window messages to platform::kMapViewWindow; its members
 // belong to the user-interface thread unless they say otherwise.
 //
-// It is the thin wx side of the map: what to show and when is decided by
-// its MapController (map_controller.h), which owns the map file, the view
-// model, the display mode and the timer's duties; the window forwards its
-// events and messages to it, runs the wx timer, and owns the element
-// lists, the read, render and alarm threads and the loader, and its child
+// It is the thin wx side of the map: the map itself (the file, its
+// elements, the read and alarm threads, the overlay and the map points) is
+// the MapDocument it is handed (map_document.h); what to show and when is
+// decided by its MapController (map_controller.h), which owns the display
+// mode and the timer's duties; the window forwards its events and messages
+// to it, runs the wx timer, and owns the render thread and its child
 // controls. Nothing here draws outside the paint handler: the render
 // thread draws into a canvas of its own and hands it over; the paint
 // composes the last finished one with the overlays, the aircraft and the
@@ -42,6 +43,7 @@
 #include "map/map_child_layout.h"
 #include "map/map_command_dialogs.h"
 #include "map/map_controller.h"
+#include "map/map_document.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -82,12 +84,12 @@ class QueueSoundSink final : public SoundSink {
 };
 
 struct MapDrawingTables;
-struct MapExportSite;
 
-class CGPSmapView : public wxWindow {
+class CGPSmapView : public wxWindow, private MapDocumentViewer {
   public:
-    // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer. `coreSettings`, `glideSettings`,
+    // Creates the pane in `parent` showing `document`, reads the map
+    // settings, creates the children and starts the timer. `document`,
+    // `coreSettings`, `glideSettings`,
     // `mapSettings`, the fix path's objects, the GPS port (whose baud
     // search and link the timer looks at), `flarm`, the FLARM library
     // whose traffic window the map shows (null: none), and `tables`, the
@@ -95,7 +97,7 @@ class CGPSmapView : public wxWindow {
     // none), outlive the window. Its captions, tips and boxes take their
     // texts from `strings`.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                const core::SettingsValues& coreSettings,
+                MapDocument& document, const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
                 fix::FixPath fixes, gps::GpsPort& port,
                 const services::FlarmLibrary* flarm = nullptr,
@@ -111,22 +113,19 @@ class CGPSmapView : public wxWindow {
     // The drawing tables the window was handed; null when none.
     const MapDrawingTables* DrawingTables() const { return tables_; }
 
-    // Redraws the whole map at once (unless a partial redraw is pending).
-    void RequestMapRedraw();
+    // The map the window shows.
+    MapDocument& Document() const { return document_; }
 
-    // Starts reading a map file (`option` 1 at start-up, 0 from the
-    // command); 1 when a read started.
+    // Redraws the whole map at once (unless a partial redraw is pending).
+    void RequestMapRedraw() override;
+
+    // Starts reading a map file into the document (`option` 1 at
+    // start-up, 0 from the command; an empty name asks with the file
+    // dialog) and shows what went wrong; 1 when a read started.
     int LoadMapFile(const std::wstring& fileName, int option);
     // Runs the user interface's events in 10 ms steps until the drawing and
     // the map reader are done.
     void WaitForMapReady(bool waitForElements, bool waitForDrawing);
-    // No map read runs, nor waits for its end to be handled. Any thread.
-    bool MapReadDone() const { return mapReadDone_.load(); }
-    // A map was loaded and its read has finished: the map may be used.
-    bool MapReady() const { return mapLoaded_ && MapReadDone(); }
-    // At exit: cuts a running map read short and waits for it to end (the
-    // lists keep what was read); the read counts as done.
-    void StopMapRead();
 
     // (Re)starts the timer; a box over the main window when none can be had.
     void StartMapTimer(int intervalMs);
@@ -148,7 +147,7 @@ class CGPSmapView : public wxWindow {
 
     // Display modes 0..3 (1 and 2 refused before the first fix).
     int DisplayMode() const { return controller_.DisplayMode(); }
-    void SetMapDisplayMode(int mode);
+    void SetMapDisplayMode(int mode) override;
     void ToggleZoomedMap();
     void ZoomMap(bool zoomIn);
     void FlipMap();
@@ -159,10 +158,6 @@ class CGPSmapView : public wxWindow {
     void FocusMapOn(const MapFocusRequest& request, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
-    bool MapFileOpen() const;
-    // The frame's drop-waypoint command: the point is written to the map
-    // file and the map drawn again; false without a loaded, writable map.
-    bool AppendWaypointToMap(const core::WaypointRecord& record);
     // Shows an object's box with the aircraft (mode 3).
     void ShowObjectOnMap(const core::GeoBox& object);
     // The glide-mode button's picture, one of map_view_rules.h's kGlide...
@@ -177,16 +172,6 @@ class CGPSmapView : public wxWindow {
     // Draws the task layer anew for the current transform and repaints.
     void RenderMapToBackBuffer();
 
-    // The map's file commands, with the dialogs the frame gives: the two
-    // exports (a loaded map whose read has finished) and the overlay file.
-    void ExportBinaryMap(MapCommandDialogs& dialogs);
-    void ExportBitmap(MapCommandDialogs& dialogs);
-    void ChooseOverlayFile(MapCommandDialogs& dialogs);
-    // The overlay's lists (type-27 layer and overlay) hold an element.
-    bool OverlayHasElements() const;
-    // The airspace zones enlarged anew by the horizontal guard set now.
-    void RebuildEnlargedZones();
-
     // The end of start-up: the first-fix handler runs from now on.
     void StartupDone() { controller_.StartupDone(); }
 
@@ -195,41 +180,6 @@ class CGPSmapView : public wxWindow {
     void LayChildren(int screenLayoutClass, int textButtonWidth);
     // The FLARM traffic window (id 1300), or null without FLARM.
     wxWindow* FlarmWindow() const { return flarmWindow_; }
-
-    // --- The frame's map commands.
-    // Simplifies the type-17 and the general elements (rescale): with the
-    // drawing stopped, under MapListLock, and only when the read finished.
-    // False when the read is still running.
-    bool SimplifyElements(double tolerance, double maxGap);
-    // The map file is a binary map.
-    bool BinaryMapLoaded() const;
-    // The map file's point records, for the conversion to waypoints.
-    mapdata::CMapFile& MapFile() { return controller_.MapFile(); }
-    // The new-waypoint dialog's map points: a text map that may be written
-    // takes their lines; the point (a symbol of code 1 and up, a label of
-    // -5) is drawn at once.
-    bool MapPointsWritable() const;
-    bool AppendMapPointLines(std::wstring_view lines);
-    void AddMapPoint(const core::WaypointRecord& record, int code);
-    // The point records of the map (dropped points and markers, codes -11
-    // and below) for their conversion to map points: a text map's records
-    // in file order, a binary map's marker elements in list order.
-    struct PointRecord {
-        core::WaypointRecord position;
-        std::int32_t code = 0;
-        std::optional<std::uint64_t> lineStart;  // text maps
-    };
-    std::vector<PointRecord> PointRecords();
-    // The record's element is on the map (same code, position within 1e-8).
-    bool HasPointElement(const PointRecord& record);
-    // Takes the record off the map: its element is removed and a text
-    // map's line commented out. False when either could not be done.
-    bool RemovePointRecord(const PointRecord& record);
-    // A binary map written again from the lists (after a conversion).
-    bool RewriteBinaryMap();
-    // Runs `change` on the element lists under MapListLock with the drawing
-    // stopped (the read must have finished); then draws the map anew.
-    bool ChangeElements(const std::function<void(MapLists&)>& change);
 
     // What the window decides with, and what other threads read of it.
     MapController& Controller() { return controller_; }
@@ -250,8 +200,6 @@ class CGPSmapView : public wxWindow {
     std::intptr_t HandleMessage(const platform::WindowMessage& message) { return OnWindowMessage(message); }
     MapViewModel& Model() { return controller_.Model(); }
     wxWindow* Child(int id) const { return FindWindow(id); }
-    // The flags of the zone the alarm thread reports (0 without one).
-    std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
     // How many times the window was painted (for tests of the pacing).
@@ -288,8 +236,8 @@ class CGPSmapView : public wxWindow {
 
     // --- Settings.
     // What the window was made with ("Options\Maps" and the like), as the
-    // options pages changed it since; the map file ("MapFile", loaded at
-    // start-up) and the overlay file are the last ones loaded or chosen.
+    // options pages changed it since (the document keeps the map and
+    // overlay files loaded since).
     const MapViewSettings& Settings() const { return settings_; }
     // The options pages' changes: the window draws with them from its next
     // drawing, its zoom factor and zoomed view included.
@@ -359,9 +307,13 @@ class CGPSmapView : public wxWindow {
     // Forwards a tap to the controller and shows what it found.
     void TapAt(wxPoint at);
     void StartRender();
-    // Runs an export command on this window's finished map, then redraws.
-    void RunExport(void (*command)(MapExportSite&, MapCommandDialogs&), MapCommandDialogs& dialogs);
-    void MapChanged();
+    // What the document asks of the window (MapDocumentViewer).
+    void StopDrawing() override;
+    void MapChanged() override;
+    void WaitForMapRead() override { WaitForMapReady(true, false); }
+    void OverlayChanged() override;
+    void WaypointsChanged() override;
+    mapdata::MapDrawContext ExportDrawContext() const override;
     void StopThreads();
     void UpdateAircraftSprite();
     // A new fix moves the aircraft: its sprites and GOTO line are placed
@@ -419,6 +371,7 @@ class CGPSmapView : public wxWindow {
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const core::SettingsValues& coreSettings_;
     const core::SharedValue<core::UnitSettings>& units_;
+    MapDocument& document_;
     const SettingsValues& mapSettings_;
     const core::SharedValue<glide::GlideSettings>& glideSettings_;
     fix::FixPath fixes_;
@@ -456,8 +409,6 @@ class CGPSmapView : public wxWindow {
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;
-    std::atomic<bool> mapReadDone_{true};
-    bool mapLoaded_ = false;  // a map read was started
     // Places of the default map already named as unreadable.
     std::vector<std::filesystem::path> defaultMapsRefused_;
     int timerId_ = 0;         // 0: no timer

@@ -1,8 +1,8 @@
 #pragma once
 // What the map window's source files share (map_view.cpp,
-// map_view_messages.cpp, map_view_points.cpp and the window's part of
-// map_timer_duties.cpp): the map with its threads and loader, and the small
-// helpers they all use. Only those files include it.
+// map_view_messages.cpp, map_view_load.cpp and map_view_timer.cpp): the
+// render thread and the painter, and the small helpers they all use. Only
+// those files include it.
 
 #include <wx/gdicmn.h>
 
@@ -17,16 +17,12 @@
 #include "glide/glide_path.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
-#include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
-#include "map/map_loader.h"
 #include "map/map_painter.h"
-#include "map/map_read_thread.h"
 #include "map/map_render.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
 #include "nav/task_state.h"
-#include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 
@@ -42,34 +38,12 @@ inline constexpr int kReportHoldWParam = 1;
 // overlay switch posts 1, the task hook 0.
 inline constexpr std::intptr_t kRenderReady = -1;
 
-// The map, its threads and its loader. The threads are declared after what
-// they use, and StopThreads joins them before anything goes.
+// The window's drawing: the render thread over the document's lists and
+// the painter that composes its canvas. Stop joins the render thread before
+// anything goes.
 struct CGPSmapView::Engine {
     explicit Engine(CGPSmapView& view)
-        : reader(lists, {[](int lParam) {
-                             platform::PostWindowMessage(platform::kMapViewWindow,
-                                                         platform::WM_APP_MAPREAD, 0, lParam);
-                         },
-                         [strings = view.strings_](mapdata::MapReadError error) {
-                             ShowMapReadError(strings, error);
-                         },
-                         {},
-                         [strings = view.strings_](const std::filesystem::path& file,
-                                                   const MapLinesLeftOut& left) {
-                             ShowMapLinesLeftOut(strings, file, left);
-                         }}),
-          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
-                                             view.fixes_.board, view.fixes_.pass)),
-          render(lists, view.fixes_.pass.track),
-          loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
-                 platform::AppSettings(), view.mapSettings_.alarmZones,
-                 {[this] { render.Stop(); },
-                  [&view](const std::wstring& name) {
-                      view.settings_.mapFile = name;
-                      platform::AppSettings().WriteString("Settings", "MapFile", name);
-                  },
-                  [&view] { view.RequestMapRedraw(); }}),
-          painter(view.tables_) {
+        : render(view.document_.Lists(), view.fixes_.pass.track), painter(view.tables_) {
         render.onFinished = [] {
             platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0,
                                         kRenderReady);
@@ -80,29 +54,7 @@ struct CGPSmapView::Engine {
         });
     }
 
-    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status,
-                                        const core::SharedValue<AlarmZoneSettings>& settings,
-                                        const gps::NavBoard& board, const fix::PassState& pass) {
-        AlarmSources sources;
-        sources.haveFix = [status] { return status->haveFix.load(); };
-        sources.settings = [&settings] { return settings.Get(); };
-        sources.readFix = [&board, &pass](const AlarmZoneSettings& zones) {
-            return ReadLiveAlarmFix(zones, *board.Current(), pass.terrainElevation.load());
-        };
-        return sources;
-    }
-
-    void Stop() {
-        reader.Stop();
-        render.Stop();
-        alarm.Stop();
-    }
-
-    MapLists lists;
-    MapReadThread reader;
-    AlarmZoneThread alarm;
     MapRenderThread render;
-    MapLoader loader;
     MapPainter painter;
 };
 

@@ -23,9 +23,7 @@
 #include "map/alarm_zone_check.h"
 #include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
-#include "map/map_loader.h"
 #include "map/map_painter.h"
-#include "map/map_read_thread.h"
 #include "map/map_render.h"
 #include "map/settings_values.h"
 #include "map/tap_info.h"
@@ -94,8 +92,7 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             OnCirclingChanged(message.lParam == 1);
             break;
         case platform::WM_APP_MAPREAD:
-            engine_->loader.OnMapReadDone(static_cast<int>(message.lParam));
-            if (message.lParam == 0) mapReadDone_ = true;
+            document_.OnMapReadDone(static_cast<int>(message.lParam));
             MapChanged();
             break;
         case platform::WM_APP_REACH_READY:
@@ -168,7 +165,7 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             break;
         case kAlarmAckId:
             alarmAck_->Hide();
-            controller_.AlarmAcknowledged(engine_->alarm.alarmActive.load() != 0);
+            controller_.AlarmAcknowledged(document_.AlarmActive());
             break;
         default:
             event.Skip();
@@ -214,15 +211,15 @@ void CGPSmapView::OnDestinationChanged() {
 }
 
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
-    mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
+    mapdata::CMapElement* zone = document_.AlarmedZone();
     if (wParam != kReportHoldWParam || zone == nullptr || (LoadFlags(*zone) & kZoneInside) == 0) return;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     const HoldFlags flags = AlarmHoldFlags(settings.permanentSuaAlarmOff != 0,
                                            settings.permanentSuaAlarmOffNoDisplay != 0);
     SetZoneFlags(*zone, flags.zone);
     if (flags.linked != 0 && zone->zoneSerial != 0) {
-        const std::lock_guard lock(engine_->lists.lock);
-        for (const auto& element : engine_->lists.zones) {
+        const std::lock_guard lock(document_.Lists().lock);
+        for (const auto& element : document_.Lists().zones) {
             if (element.get() != zone && element->zoneSerial == zone->zoneSerial)
                 SetZoneFlags(*element, flags.linked);
         }
@@ -359,7 +356,7 @@ void CGPSmapView::TapAt(wxPoint at) {
     tap.arrival =
         ArrivalFrom(fixes_.glide, glideSettings_.Get(), gps::PositionOf(*published),
                     tap.altitudeInMetres, *published, controller_.Model().Earth(), fixes_.terrain);
-    const TapResult result = controller_.Tap(tap, engine_->lists);
+    const TapResult result = controller_.Tap(tap, document_.Lists());
     if (result.terrainFeet) {
         platform::SendWindowMessage(
             {platform::kPosViewWindow, platform::WM_APP_SHOWALTITUDE, 0, 0, *result.terrainFeet});

@@ -51,6 +51,9 @@ class MapViewModel {
                  const core::SharedValue<core::PositionSettings>* position = nullptr)
         : mapFile_(mapFile), earth_(earth), position_(position) {}
 
+    // The map file the model projects.
+    mapdata::CMapFile& MapFile() { return mapFile_; }
+    const mapdata::CMapFile& MapFile() const { return mapFile_; }
     // The earth model in force.
     core::EarthModel Earth() const { return earth_.Get(); }
     // The UTM parameters in force.

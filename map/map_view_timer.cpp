@@ -49,8 +49,8 @@ void CGPSmapView::TimerTick() {
     in.fixAgeHours = fixes_.board.FixAgeHours();
     in.gpsLinkLost = port_.Link() == gps::GpsLink::kLost;
     in.circling = fixes_.board.Current()->circling;
-    mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
-    if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
+    mapdata::CMapElement* zone = document_.AlarmedZone();
+    if (document_.AlarmActive()) in.alarmedZone = zone;
     in.altitudeInMetres = units_.Get().alt != 0;
     const TimerTickResult step = controller_.TimerTick(in);
 

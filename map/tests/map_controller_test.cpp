@@ -72,7 +72,12 @@ class MapControllerTest : public ::testing::Test {
     platform::SettingsStore store{""};
     nav::WaypointStore waypoints{store, coreSettings.soundFolder, terrain};
     glide::ThermalDrift drift;
-    MapController controller{coreSettings, texts, tasks, waypoints, drift, {}};
+    // The map document's file and view model, which the controller shows.
+    mapdata::CMapFile viewFile;
+    MapViewModel viewModel{viewFile, coreSettings.earth, &coreSettings.position};
+    MapController controller{
+        viewModel, std::make_shared<MapViewStatus>(), coreSettings, texts, tasks, waypoints, drift,
+        {}};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

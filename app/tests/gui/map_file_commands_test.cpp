@@ -75,11 +75,16 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
                          settings_.core.soundFolder, settings_.core.position, terrain_};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
+    // The map the window shows, over the store the test installs.
+    std::unique_ptr<map::MapDocument> document_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
+        document_ = std::make_unique<map::MapDocument>(
+            platform::AppSettings(), settings_.core, settings_.map, fixes_.board, fixes_.pass,
+            tasks_.destination, nav_.waypoints, strings_);
         window_ = new frame::CMainFrame(settings_.Frame(tasks_, strings_), fixes_.Path(nav_), port_,
-                                        recorder_);
+                                        recorder_, *document_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));
@@ -92,6 +97,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         app::RemoveMapViewLinks(fixes_.pass, tasks_, nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
+        document_.reset();
         platform::SetAppSettings(nullptr);
     }
 
@@ -99,7 +105,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     // one interval.
     void WaitForMap() {
         EXPECT_TRUE(platform::gui::ProcessEventsUntil(
-            [this] { return Map().MapReadDone(); }, 5000ms));
+            [this] { return Map().Document().MapReadDone(); }, 5000ms));
         platform::gui::ProcessEventsFor(
             std::chrono::milliseconds(map::RedrawPacer::kDefaultIntervalMs) + 300ms);
     }

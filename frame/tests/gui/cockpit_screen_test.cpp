@@ -34,6 +34,7 @@
 #include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "frame/wind_dialog.h"
+#include "map/map_document.h"
 #include "nav/task_model.h"
 #include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
@@ -254,8 +255,12 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window =
-        new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
+    map::MapDocument document(platform::AppSettings(), settings_.core, settings_.map,
+                              objects_.fixes.board, objects_.fixes.pass,
+                              settings_.tasks.destination, objects_.nav.waypoints,
+                              settings_.strings);
+    auto* window = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port,
+                                  objects_.recorder, document);
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

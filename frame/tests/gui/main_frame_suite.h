@@ -9,6 +9,7 @@
 #include "frame/tests/gui/dialog_test_support.h"
 #include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
+#include "map/map_document.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -25,6 +26,7 @@ class MainFrameSuite : public BundleSuite {
         using namespace std::chrono_literals;
         if (frame_ != nullptr) frame_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
+        mapDocument_.reset();
         platform::SetProgramStopping(false);
         platform::SetAppSettings(nullptr);
     }
@@ -32,14 +34,27 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ =
-            new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
+        frame_ = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port,
+                                objects_.recorder, Document());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
         platform::gui::ProcessEventsFor(200ms);
         return *frame_;
     }
 
+    // The map the frame's map window shows, over the store the test
+    // installs; made when first asked for.
+    map::MapDocument& Document() {
+        if (!mapDocument_) {
+            mapDocument_ = std::make_unique<map::MapDocument>(
+                platform::AppSettings(), settings_.core, settings_.map, objects_.fixes.board,
+                objects_.fixes.pass, settings_.tasks.destination, objects_.nav.waypoints,
+                settings_.strings);
+        }
+        return *mapDocument_;
+    }
+
+    std::unique_ptr<map::MapDocument> mapDocument_;
     CMainFrame* frame_ = nullptr;  // owned by wx
 };
 

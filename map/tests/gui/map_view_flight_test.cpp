@@ -99,15 +99,20 @@ class MapViewFlightTest : public ::testing::Test {
         fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
+        document.reset();
         platform::SetAppSettings(nullptr);
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
     // terminal and the fix thread running.
     void Start() {
+        if (!document)
+            document = std::make_unique<MapDocument>(
+                platform::AppSettings(), coreSettings, mapSettings, fixPath.board, fixPath.pass,
+                tasks.destination, navObjects.waypoints, services::StringTable());
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), coreSettings, glideSettings,
-                               mapSettings, fixPath.Path(navObjects), port);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), *document, coreSettings,
+                               glideSettings, mapSettings, fixPath.Path(navObjects), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -183,7 +188,7 @@ class MapViewFlightTest : public ::testing::Test {
     }
 
     bool WaitForMap() {
-        return platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); },
+        return platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
                                                  5000ms);
     }
 
@@ -369,6 +374,8 @@ class MapViewFlightTest : public ::testing::Test {
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
+    // Made over the settings store the test installs, before the window.
+    std::unique_ptr<MapDocument> document;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
     bool polarInUse = false;
@@ -511,7 +518,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
 
     // A hold of 1.6 s on the button acknowledges the zone.
     HoldAlarmButton(1600);
-    EXPECT_EQ(view->ZoneFlagsOfAlarm() & 0x08U, 0x08U);
+    EXPECT_EQ(view->Document().ZoneFlagsOfAlarm() & 0x08U, 0x08U);
     EXPECT_FALSE(popup.shown && popup.kind == 1);
 
     // Out of the zone and on past the town. The track the map draws from
@@ -779,7 +786,7 @@ TEST_P(MapViewFlightHoldTest, AHeldAlarmButtonSwitchesTheZoneOff) {
     ASSERT_EQ(popup.log.size(), 1U);
     EXPECT_GT(RedPixelsOver(map.cross), 10);
     HoldAlarmButton(1501);
-    EXPECT_EQ(view->ZoneFlagsOfAlarm() & 0x4AU, GetParam().flags);
+    EXPECT_EQ(view->Document().ZoneFlagsOfAlarm() & 0x4AU, GetParam().flags);
     if (GetParam().noDisplay != 0)
         EXPECT_EQ(RedPixelsOver(map.cross), 0) << "a zone switched off without display is not drawn";
     else

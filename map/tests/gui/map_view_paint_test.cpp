@@ -51,8 +51,11 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     coreSettings.documentsFolder.Set(scratch.Path().wstring());
     gps::PublishStartPosition(fixes.board, 47.0 * test_support::kRadiansPerDegree,
                               8.0 * test_support::kRadiansPerDegree);
+    auto document = std::make_unique<MapDocument>(
+        platform::AppSettings(), coreSettings, mapSettings, fixes.board, fixes.pass,
+        tasks.destination, navObjects.waypoints, services::StringTable());
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings,
+    auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
                                  glideSettings, mapSettings, fixes.Path(navObjects), port);
     frame->Show();
     view->StartupDone();
@@ -61,7 +64,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     // The dot goes on the frame that is finished when the fix comes: no
     // drawing of the map may still be under way to replace it.
     ASSERT_TRUE(platform::gui::ProcessEventsUntil(
-        [&] { return view->MapReadDone() && view->DrawingSettled(); }, 5000ms));
+        [&] { return view->Document().MapReadDone() && view->DrawingSettled(); }, 5000ms));
 
     fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.averageVario = 3.0F;  // climbing 3 kt, rising: colour index 27
@@ -103,6 +106,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
 
     frame->Destroy();
     platform::gui::ProcessEventsFor(20ms);
+    document.reset();
     platform::SetAppSettings(nullptr);
 }
 

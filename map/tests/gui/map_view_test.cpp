@@ -62,9 +62,12 @@ class MapViewTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         coreSettings.documentsFolder.Set(scratch.Path().wstring());
         gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
+        document = std::make_unique<MapDocument>(platform::AppSettings(), coreSettings, mapSettings,
+                                                 fixes.board, fixes.pass, tasks.destination,
+                                                 navObjects.waypoints, services::StringTable());
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                               mapSettings, fixes.Path(navObjects), port);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
+                               glideSettings, mapSettings, fixes.Path(navObjects), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -73,6 +76,7 @@ class MapViewTest : public ::testing::Test {
     ~MapViewTest() override {
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
+        document.reset();
         platform::SetAppSettings(nullptr);
     }
 
@@ -108,6 +112,8 @@ class MapViewTest : public ::testing::Test {
                                coreSettings.position,
                                terrain};
     gps::GpsPort port;
+    // Made over the settings store the test installs, before the window.
+    std::unique_ptr<MapDocument> document;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -192,7 +198,7 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     EXPECT_TRUE(std::filesystem::exists(mapPath));
     ASSERT_EQ(view->Model().mapLoaded, 1);
     EXPECT_EQ(view->Model().centredOnAircraft, 1);
-    platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms);
+    platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); }, 2000ms);
     platform::gui::ProcessEventsFor(100ms);
     EXPECT_TRUE(platform::gui::SaveScreenshot(*frame, std::filesystem::path(KV_BINARY_DIR) /
                                                           "screenshots" / "map_view_first_fix.png"));
@@ -215,8 +221,9 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     EXPECT_NEAR(width / zoomedWidth, 1.6F, 1e-3F);
 
     // A dropped waypoint goes into the default map as the first point code.
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
-    EXPECT_TRUE(view->AppendWaypointToMap(Here()));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
+    EXPECT_TRUE(view->Document().AppendWaypointToMap(Here()));
     std::ifstream map(mapPath);
     std::string header;
     std::string point;
@@ -247,7 +254,8 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     EXPECT_EQ(view->DisplayMode(), kMovingMap) << "refused before the first fix";
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const float movingRadius = view->Model().mapRadius;
 
     const core::WaypointRecord fix = Here();
@@ -301,7 +309,8 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
 TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsIt) {
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const auto measured = [this] {
         texts.DriftText.Set(L"DRFT: 270   8");
         glide.drift.valid = 1;
@@ -466,7 +475,7 @@ TEST_F(MapViewTest, ZoneEntryAnnouncesWithSoundPopupAndHoldAndALongHoldAcknowled
     // The hold button's report: a press held 1.6 s acknowledges the zone.
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_MAPHOLD, 1, kAlarmAckId, {}});
     platform::gui::ProcessEventsFor(50ms);
-    EXPECT_TRUE(view->ZoneFlagsOfAlarm() & 0x08U);
+    EXPECT_TRUE(view->Document().ZoneFlagsOfAlarm() & 0x08U);
 }
 
 // At exit the frame stops a running read: it ends without waiting for its
@@ -475,14 +484,14 @@ TEST_F(MapViewTest, StopMapReadEndsARunningReadAndCountsItDone) {
     view->KillMapTimer();
     const auto mapPath = scratch.Write("large.map", test_support::GeneratedMapText(20000));
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    EXPECT_FALSE(view->MapReadDone());
-    EXPECT_FALSE(view->MapReady());
+    EXPECT_FALSE(view->Document().MapReadDone());
+    EXPECT_FALSE(view->Document().MapReady());
 
-    view->StopMapRead();
-    EXPECT_TRUE(view->MapReadDone());
-    EXPECT_TRUE(view->MapReady());
+    view->Document().StopMapRead();
+    EXPECT_TRUE(view->Document().MapReadDone());
+    EXPECT_TRUE(view->Document().MapReady());
     platform::gui::ProcessEventsFor(50ms);
-    EXPECT_TRUE(view->MapReadDone());
+    EXPECT_TRUE(view->Document().MapReadDone());
 }
 
 TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
@@ -494,7 +503,8 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     const auto mapPath = scratch.Write("town.map", "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n"
                                                    "47,0,0,-7,0,0,-5,Town\r\n");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
         view->Model().Published(), mapdata::ToUnitVector(-7.0 * kRad, 47.0 * kRad));
     const wxPoint at(static_cast<int>(p.x) + 5, static_cast<int>(p.y) - 5);
@@ -525,10 +535,11 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     const auto waypointPath = scratch.Write("points.dta", "");
     ASSERT_TRUE(navObjects.waypoints.file.OpenWaypoints(waypointPath.wstring()));
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const auto markers = [this] {
         std::vector<std::int32_t> codes;
-        view->ChangeElements([&codes](MapLists& lists) {
+        view->Document().ChangeElements([&codes](MapLists& lists) {
             for (const auto& element : lists.general) {
                 if (const auto* text = dynamic_cast<const mapdata::CMapTextElement*>(element.get()))
                     codes.push_back(text->kindCode);
@@ -542,11 +553,11 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     core::WaypointRecord point(47.1, -7.1, true);
     point.altitude = 1500.0F;
     point.altitudeKnown = true;
-    ASSERT_TRUE(view->AppendWaypointToMap(point));
+    ASSERT_TRUE(view->Document().AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11})) << "drawn without reading the map again";
     nav::UpdateQueueSettings(tasks.destination,
                              [](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
-    ASSERT_TRUE(view->AppendWaypointToMap(point));
+    ASSERT_TRUE(view->Document().AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
     nav::UpdateQueueSettings(tasks.destination,
                              [](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
@@ -570,7 +581,8 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
 
 TEST_F(MapViewTest, ANewMapPointIsWrittenToTheTextMapAndDrawn) {
     view->KillMapTimer();
-    const std::shared_ptr<nav::MapPointFile> link = MakeMapPointLink(*view);
+    const std::shared_ptr<nav::MapPointFile> link =
+        MakeMapPointLink(view->Document(), view->DrawingTables());
     EXPECT_FALSE(link->Writable()) << "no map yet";
     // The last record has no line end: the point must not join it. The
     // pilot is told once that the map may be cut inside it.
@@ -578,7 +590,8 @@ TEST_F(MapViewTest, ANewMapPointIsWrittenToTheTextMapAndDrawn) {
     const auto mapPath = scratch.Write("points.map", "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n"
                                                      "47,0,0,-7,0,0,-5,Town");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([&boxes] { return !boxes->Boxes().empty(); },
                                                   2000ms));
     ASSERT_EQ(boxes->Boxes().size(), 1U);
@@ -590,7 +603,7 @@ TEST_F(MapViewTest, ANewMapPointIsWrittenToTheTextMapAndDrawn) {
     hut.name.Assign(L"Hut");
     link->MakeElement(hut, 3, 0);
     std::vector<std::wstring> names;
-    view->ChangeElements([&names](MapLists& lists) {
+    view->Document().ChangeElements([&names](MapLists& lists) {
         for (const auto& element : lists.general) {
             if (const auto* text = dynamic_cast<const mapdata::CMapTextElement*>(element.get()))
                 names.push_back(text->text);
@@ -608,14 +621,15 @@ TEST_F(MapViewTest, ADroppedPointRecordIsOfferedAndTakenOffTheMap) {
                                                     "47,0,0,-7,0,0,-5,Town\r\n"
                                                     "47,6,0,-7,6,0,-11\r\n");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
-    const auto records = view->PointRecords();
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
+    const auto records = view->Document().PointRecords();
     ASSERT_EQ(records.size(), 1U) << "only the dropped point, not the label";
     EXPECT_EQ(records[0].code, -11);
-    ASSERT_TRUE(view->HasPointElement(records[0]));
-    ASSERT_TRUE(view->RemovePointRecord(records[0]));
-    EXPECT_FALSE(view->HasPointElement(records[0]));
-    EXPECT_FALSE(view->RemovePointRecord(records[0])) << "its element is gone";
+    ASSERT_TRUE(view->Document().HasPointElement(records[0]));
+    ASSERT_TRUE(view->Document().RemovePointRecord(records[0]));
+    EXPECT_FALSE(view->Document().HasPointElement(records[0]));
+    EXPECT_FALSE(view->Document().RemovePointRecord(records[0])) << "its element is gone";
     std::ifstream map(mapPath);
     const std::string text((std::istreambuf_iterator<char>(map)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\r\n;7,6,0,-7,6,0,-11"), std::string::npos) << text;
@@ -626,7 +640,8 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     const auto mapPath = scratch.Write("task.map", "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n"
                                                    "47,0,0,-7,0,0,-5,Town\r\n");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
 
     using namespace nav::testing;
     const core::WaypointRecord turn = At(47.0, 7.0, L"Turn");
@@ -675,10 +690,11 @@ TEST_F(MapViewTest, RescaleSimplifiesTheLoadedLines) {
                                                    "47,20,0,-7,0,0,-1\r\n"
                                                    "47,20,0,-7,0,0,-2\r\n");
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const auto points = [this] {
         std::size_t n = 0;
-        view->ChangeElements([&n](MapLists& lists) {
+        view->Document().ChangeElements([&n](MapLists& lists) {
             for (const auto& element : lists.general) {
                 if (const auto* poly = dynamic_cast<const mapdata::CMapPolyElement*>(element.get()))
                     n += poly->PointCount();
@@ -688,7 +704,7 @@ TEST_F(MapViewTest, RescaleSimplifiesTheLoadedLines) {
     };
     const std::size_t before = points();
     ASSERT_GE(before, 3U);
-    EXPECT_TRUE(view->SimplifyElements(0.75 / 6371.0, 50.0 / 6371.0));
+    EXPECT_TRUE(view->Document().SimplifyElements(0.75 / 6371.0, 50.0 / 6371.0));
     EXPECT_EQ(points(), before - 1);
 }
 
@@ -718,7 +734,8 @@ struct FakeFlarm {
 };
 
 TEST_F(MapViewTest, TheDrawingTablesItIsHandedGiveTheMapPointSymbols) {
-    EXPECT_EQ(MakeMapPointLink(*view)->SymbolCount(), mapdata::kLastBuiltInSymbol)
+    EXPECT_EQ(MakeMapPointLink(view->Document(), view->DrawingTables())->SymbolCount(),
+              mapdata::kLastBuiltInSymbol)
         << "built-in symbols only without tables";
     CloseWindow();
     platform::gui::ProcessEventsFor(20ms);
@@ -726,10 +743,12 @@ TEST_F(MapViewTest, TheDrawingTablesItIsHandedGiveTheMapPointSymbols) {
     MapDrawingTables tables;
     tables.symbols.users.resize(2);
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects), port, nullptr, &tables);
+    view =
+        new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
+                        glideSettings, mapSettings, fixes.Path(navObjects), port, nullptr, &tables);
     EXPECT_EQ(view->DrawingTables(), &tables);
-    EXPECT_EQ(MakeMapPointLink(*view)->SymbolCount(), mapdata::kLastBuiltInSymbol + 2);
+    EXPECT_EQ(MakeMapPointLink(view->Document(), view->DrawingTables())->SymbolCount(),
+              mapdata::kLastBuiltInSymbol + 2);
     // The tables go after the window that draws with them.
     frame->Destroy();
     platform::gui::ProcessEventsFor(20ms);
@@ -746,8 +765,8 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     flarm.entryPoints.createTcasWindow = &FakeFlarm::Create;
     flarm.entryPoints.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects), port, &flarm);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
+                           glideSettings, mapSettings, fixes.Path(navObjects), port, &flarm);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -777,7 +796,8 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     platform::gui::ProcessEventsFor(30ms);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
+                                                  2000ms));
     const auto aircraft = [this] {
         return ProjectToScreenPoint(view->Model().Published(), Here());
     };
@@ -803,8 +823,8 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects), port);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
+                           glideSettings, mapSettings, fixes.Path(navObjects), port);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();
