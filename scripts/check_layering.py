@@ -19,6 +19,11 @@ the tree:
     folder of the order before it) calls no ShowMessageBox: lower layers
     return their boxes and the frame or start-up shows them. The line's
     "also" list names the files below that may still call it.
+  - a file the "WxFree:" line names reaches no wx header, neither itself
+    nor through the headers of this tree it includes (followed to the
+    end), and no header of platform/gui: the map's document lives in the
+    map's folder beside its window, and this keeps the window's toolkit
+    out of it.
   - each namespace a file opens at its top level is its folder's, or one
     nested in it: `platform/gui` is `platform::gui`, a folder below tools/
     is named by its last part (`tools/quorlin` is `quorlin`), `testing/`
@@ -44,6 +49,9 @@ import sys
 import check_control_ids
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+WX_INCLUDE = re.compile(r'^\s*#\s*include\s+<(wx/[^>]+)>', re.MULTILINE)
+# The folder of the platform's wx half, which a wx-free file may not reach.
+WX_FOLDER = "platform/gui"
 BOX_CALL = re.compile(r"\bShowMessageBox(?:es)?\s*\(")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
 SOURCES = ("*.h", "*.cpp")
@@ -72,6 +80,7 @@ class Rules:
         self.beside = {}  # folder -> (uses, used_by)
         self.boxes_from = None  # the lowest folder that may show boxes
         self.boxes_also = set()  # files below it that may
+        self.wx_free = []  # files that must not reach wx
         for line in text.splitlines():
             line = line.strip().strip("`")
             if line.startswith("Boxes:"):
@@ -80,6 +89,8 @@ class Rules:
                     raise ValueError(f"cannot read: {line}")
                 self.boxes_from = m.group(1)
                 self.boxes_also = {f.strip() for f in (m.group(2) or "").split(",") if f.strip()}
+            elif line.startswith("WxFree:"):
+                self.wx_free = [f.strip() for f in line[len("WxFree:"):].split(",") if f.strip()]
             elif line.startswith("Order:"):
                 self.order = [f.strip() for f in line[len("Order:"):].split("<-")]
             elif line.startswith("Beside:"):
@@ -230,6 +241,37 @@ def skipped(relative):
     return relative.split("/")[0] in SKIPPED or "/." in "/" + relative
 
 
+def wx_faults(root, rules):
+    """What the wx-free files reach of wx: each file's first way there."""
+    faults = []
+    for start in rules.wx_free:
+        if not (root / start).exists():
+            faults.append(f"docs/architecture.md: WxFree: names {start}, which does not exist")
+            continue
+        seen = {start: None}  # file -> the file that included it
+        queue = [start]
+        while queue:
+            current = queue.pop(0)
+            text = COMMENT.sub("", (root / current).read_text(encoding="utf-8", errors="replace"))
+            reached = [f"<{h}>" for h in WX_INCLUDE.findall(text)]
+            for header in INCLUDE.findall(text):
+                if not (root / header).exists() or header in seen:
+                    continue
+                if rules.folder_of(header) == WX_FOLDER:
+                    reached.append(header)
+                    continue
+                seen[header] = current
+                queue.append(header)
+            if reached:
+                chain = [current]
+                while seen[chain[-1]] is not None:
+                    chain.append(seen[chain[-1]])
+                faults.append(f"{start}: must stay free of wx, but reaches {reached[0]} "
+                              f"through {' <- '.join(chain)}")
+                break
+    return faults
+
+
 def check(root):
     root = pathlib.Path(root)
     rules = Rules((root / "docs" / "architecture.md").read_text(encoding="utf-8"))
@@ -295,7 +337,7 @@ def check(root):
         if a < b and (b, a) in edges:
             faults.append(f"{a} and {b} include each other "
                           f"({where}; {edges[(b, a)]})")
-    return faults
+    return faults + wx_faults(root, rules)
 
 
 def main():

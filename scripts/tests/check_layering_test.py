@@ -184,6 +184,32 @@ class CheckLayeringTest(unittest.TestCase):
                 self.assertEqual(len(faults), 1, faults)
                 self.assertTrue(faults[0].startswith(f"{name}: namespace "), faults)
 
+    def test_a_wx_free_file_reaching_wx_is_reported(self):
+        architecture = ARCHITECTURE + "    WxFree: app/doc.h, app/doc.cpp\n"
+        base = {**BASE, "docs/architecture.md": architecture,
+                "app/doc.h": includes("gps/port.h"), "app/doc.cpp": includes("app/doc.h")}
+        self.assertEqual(self.tree(base).faults(), [])
+        cases = {
+            "app/doc.h": (includes("gps/port.h") + "#include <wx/window.h>\n",
+                          "app/doc.h: must stay free of wx, but reaches <wx/window.h> "
+                          "through app/doc.h"),
+            "app/list.h": ("#include <wx/string.h>\n",
+                           "app/doc.cpp: must stay free of wx, but reaches <wx/string.h> "
+                           "through app/list.h <- app/doc.h <- app/doc.cpp"),
+            "app/bridge_user.h": (includes("platform/gui/bridge.h"),
+                                  "reaches platform/gui/bridge.h through app/bridge_user.h"),
+        }
+        for name, (text, expected) in cases.items():
+            with self.subTest(name):
+                files = {**base, name: text}
+                if name != "app/doc.h":
+                    files["app/doc.h"] = includes("gps/port.h", name)
+                faults = self.tree(files).faults()
+                self.assertTrue(any(expected in f for f in faults), faults)
+        missing = {**base, "docs/architecture.md": ARCHITECTURE + "    WxFree: app/gone.h\n"}
+        self.assertIn("docs/architecture.md: WxFree: names app/gone.h, which does not exist",
+                      self.tree(missing).faults())
+
     def test_a_missing_order_line_is_an_error(self):
         tree = self.tree(BASE)
         (tree.root / "docs/architecture.md").write_text("# nothing here\n")
