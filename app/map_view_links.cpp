@@ -431,7 +431,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     }
     if (commands != nullptr) commands->SetModal(0);
     // The map is drawn anew whatever was chosen, also after Cancel.
-    map::ApplyDemFileChoice(strings, chosen, terrain, [ref = ViewRef(view)] {
+    map::ApplyDemFileChoice(platform::AppSettings(), strings, chosen, terrain, [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
         ref->Redraw().RequestFull();
         ref->RequestMapRedraw();

@@ -54,7 +54,8 @@ DemFileDialog DemFileDialogFor(const std::filesystem::path& currentHeader) {
     return dialog;
 }
 
-ElevationLoad ApplyDemFileChoice(const services::StringTable& strings,
+ElevationLoad ApplyDemFileChoice(platform::SettingsStore& store,
+                                 const services::StringTable& strings,
                                  const std::optional<std::wstring>& chosen,
                                  core::ElevationModelSlot& slot,
                                  const std::function<void()>& redraw) {
@@ -62,8 +63,7 @@ ElevationLoad ApplyDemFileChoice(const services::StringTable& strings,
     if (chosen) {
         result = LoadElevationModel(*chosen, slot);
         if (result == ElevationLoad::kLoaded || result == ElevationLoad::kDataUnmappable) {
-            platform::AppSettings().WriteString("Settings", "DEMheaderFile",
-                                                std::wstring_view(*chosen));
+            store.WriteString("Settings", "DEMheaderFile", std::wstring_view(*chosen));
         }
         if (result == ElevationLoad::kHeaderUnreadable) {
             ShowElevationBox(strings, kIdsElevationHeaderUnreadable);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/elevation_model.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 namespace map {
@@ -45,9 +46,10 @@ DemFileDialog DemFileDialogFor(const std::filesystem::path& currentHeader);
 // chosen header (nothing on Cancel), loads it; a header that is accepted is
 // stored as "DEMheaderFile" ("Settings") even when its grid then cannot be
 // mapped (box 2134); a refused header shows box 2133 and leaves the setting
-// alone (the boxes' texts from `strings`). Then, whatever happened, asks the
-// map to redraw.
-ElevationLoad ApplyDemFileChoice(const services::StringTable& strings,
+// alone (the boxes' texts from `strings`); the setting is written to
+// `store`. Then, whatever happened, asks the map to redraw.
+ElevationLoad ApplyDemFileChoice(platform::SettingsStore& store,
+                                 const services::StringTable& strings,
                                  const std::optional<std::wstring>& chosen,
                                  core::ElevationModelSlot& slot,
                                  const std::function<void()>& redraw);

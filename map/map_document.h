@@ -89,6 +89,9 @@ class MapDocument {
 
     // The window that shows the document from now on; null when it goes.
     void Attach(MapDocumentViewer* viewer);
+    // The settings store the map reads and writes (the map window's
+    // settings among them).
+    platform::SettingsStore& Store() const { return store_; }
 
     // --- What the window shows and reads.
     mapdata::CMapFile& MapFile() { return mapFile_; }

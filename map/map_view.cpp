@@ -127,7 +127,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
             DrawPaced(now);
         });
     controller_.SetSoundSink(&queueSound_);
-    settings_ = ReadMapViewSettings(platform::AppSettings(), {});
+    settings_ = ReadMapViewSettings(document_.Store(), {});
     timerIntervalMs_ = settings_.cursorBlinkMs;
     controller_.Model().marginFraction = settings_.mapMargin;
     controller_.ApplyViewSettings(settings_);
@@ -550,7 +550,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     if (controller_.HaveFix()) {
         const core::WaypointRecord fix = CurrentPosition();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-        platform::SettingsStore& store = platform::AppSettings();
+        platform::SettingsStore& store = document_.Store();
         store.WriteString("Options\\Miscellaneous", "InitLatitude", InitCoordinateText(fix.latitude * kDegrees));
         store.WriteString("Options\\Miscellaneous", "InitLongitude", InitCoordinateText(fix.longitude * kDegrees));
     }

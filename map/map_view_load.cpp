@@ -67,7 +67,7 @@ void CGPSmapView::TellDefaultMapRefused(const std::filesystem::path& place, int 
 
 std::optional<std::wstring> CGPSmapView::ChooseMapFileName() {
     constexpr char kMaps[] = "Options\\Maps";
-    platform::SettingsStore& store = platform::AppSettings();
+    platform::SettingsStore& store = document_.Store();
     const int extIndex = static_cast<int>(store.GetInt(kMaps, "extIndex", 1));
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Map File";

@@ -36,16 +36,17 @@ class ElevationFileTest : public ::testing::Test {
         folder_.Write("short.hdr", Header("short"));
         folder_.Write("short.bin", std::string(11, '\x01'));
         folder_.Write("bad.hdr", "number_of_rows=2\n");
-        platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view("old"));
+        store_.WriteString("Settings", "DEMheaderFile", std::string_view("old"));
     }
     ~ElevationFileTest() override { LoadElevationModel(L"", slot_); }
 
     std::wstring PathOf(const char* name) const { return (folder_ / name).wstring(); }
-    static std::wstring StoredSetting() {
-        return platform::AppSettings().GetString("Settings", "DEMheaderFile", std::wstring_view());
+    std::wstring StoredSetting() const {
+        return store_.GetString("Settings", "DEMheaderFile", std::wstring_view());
     }
     bool HaveModel() const { return slot_.Current() != nullptr; }
 
+    platform::SettingsStore store_{std::filesystem::path()};
     core::ElevationModelSlot slot_;
     test_support::ScratchFolder folder_;
     platform::ScopedRecordingSink boxes_;
@@ -71,7 +72,7 @@ TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
 
 TEST_F(ElevationFileTest, CancelChangesNothingButRedraws) {
     ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
-    EXPECT_EQ(ApplyDemFileChoice(kIdTexts, std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
+    EXPECT_EQ(ApplyDemFileChoice(store_, kIdTexts, std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
     EXPECT_EQ(redraws_, 1);
     EXPECT_TRUE(HaveModel());
     EXPECT_EQ(StoredSetting(), L"old");
@@ -91,10 +92,10 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
         {"missing.hdr", ElevationLoad::kHeaderUnreadable, false, false, 2133},
     };
     for (const auto& c : cases) {
-        platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view("old"));
+        store_.WriteString("Settings", "DEMheaderFile", std::string_view("old"));
         boxes_->Clear();
         redraws_ = 0;
-        EXPECT_EQ(ApplyDemFileChoice(kIdTexts, PathOf(c.header), slot_, redraw_), c.result)
+        EXPECT_EQ(ApplyDemFileChoice(store_, kIdTexts, PathOf(c.header), slot_, redraw_), c.result)
             << c.header;
         EXPECT_EQ(StoredSetting(), c.stored ? PathOf(c.header) : L"old") << c.header;
         EXPECT_EQ(HaveModel(), c.model) << c.header;
