@@ -379,7 +379,7 @@ bool CDib::ReadSection(const std::filesystem::path& path, const DisplayDevice& d
     const std::size_t offset = BitsOffset(bytes);
     const HeaderError header = TakeFileHeader(bytes);
     if (header == HeaderError::kNone && header_.compression == kBiRle8)
-        return DecodeRle8(Data(bytes) + offset, bytes.size() - offset);
+        return ReadRLE8Section(Data(bytes) + offset, bytes.size() - offset);
     if (header == HeaderError::kNone && header_.compression == kBiRle4) {
         Say(L"Unsupported compressed bitmap format", platform::mb::kIconExclamation);
         Clear();
@@ -440,7 +440,7 @@ void CDib::ConvertToHalftone(const CDib& source) {
 // Decodes (count, value) pairs into uncompressed rows starting at the first
 // row in memory. Nothing is written outside the image: runs and absolute
 // runs are cut at the row's end, deltas and rows past the last are ignored.
-bool CDib::DecodeRle8(const std::uint8_t* data, std::size_t length) {
+bool CDib::ReadRLE8Section(const std::uint8_t* data, std::size_t length) {
     header_.compression = kBiRgb;
     rowSize_ = GetRowBytes(header_.width);
     const std::size_t rows = static_cast<std::size_t>(std::abs(header_.height));

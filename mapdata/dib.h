@@ -182,7 +182,7 @@ class CDib {
     bool ReadBmp(const std::filesystem::path& path, const DisplayDevice* device,
                  bool forceConvert, const wchar_t* headerError, const wchar_t* openError,
                  const wchar_t* readError);
-    bool DecodeRle8(const std::uint8_t* data, std::size_t length);
+    bool ReadRLE8Section(const std::uint8_t* data, std::size_t length);
     void ConvertToHalftone(const CDib& source);
     void FixImageSize(bool warn);
     void Say(std::wstring_view text, unsigned style = platform::mb::kOk) const;

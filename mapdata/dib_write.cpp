@@ -246,7 +246,7 @@ bool CDib::Compress(bool compress) {
     }
     if (header_.compression != kBiRle8) return false;
     const std::vector<std::uint8_t> packed = std::move(bits_);
-    return DecodeRle8(packed.data(), packed.size());
+    return ReadRLE8Section(packed.data(), packed.size());
 }
 
 platform::Image CDib::ToImage() const {
