@@ -143,7 +143,7 @@ void MapViewModel::CenterMapOn(const core::WaypointRecord& position, bool force)
 
 void MapViewModel::SaveViewState(int slot) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& s = slots_[static_cast<std::size_t>(slot)];
+    MapViewState& s = mapViewStates[static_cast<std::size_t>(slot)];
     s.centre = mapFile_.Centre();
     s.bounds = bounds;
     s.offsetX = offsetX;
@@ -168,7 +168,7 @@ void MapViewModel::SaveViewState(int slot) {
 
 void MapViewModel::RestoreViewState(int slot) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& s = slots_[static_cast<std::size_t>(slot)];
+    MapViewState& s = mapViewStates[static_cast<std::size_t>(slot)];
     bounds = s.bounds;
     offsetX = s.offsetX;
     offsetY = s.offsetY;
@@ -213,8 +213,8 @@ void MapViewModel::FillSlotFromMap(MapViewState& slot, const mapdata::CMapFile& 
 
 void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, float radiusNm) {
     if (slot != kZoomedMap && slot != kFocusPoint && slot != kFocusObject) return;
-    MapViewState& target = slots_[static_cast<std::size_t>(slot)];
-    const MapViewState& moving = slots_[kMovingMap];
+    MapViewState& target = mapViewStates[static_cast<std::size_t>(slot)];
+    const MapViewState& moving = mapViewStates[kMovingMap];
     if (firstFixSeen == 0) CopyViewState(target, moving);
 
     const core::EarthModel earth = Earth();
@@ -242,9 +242,9 @@ void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, 
 
 void MapViewModel::FocusOnApproach(const core::WaypointRecord& point,
                                    const core::WaypointRecord& aircraft, float radiusNm) {
-    MapViewState& target = slots_[kFocusPoint];
+    MapViewState& target = mapViewStates[kFocusPoint];
     if (firstFixSeen == 0) {
-        CopyViewState(target, slots_[kMovingMap]);
+        CopyViewState(target, mapViewStates[kMovingMap]);
         return;
     }
     const core::EarthModel earth = Earth();
@@ -269,7 +269,7 @@ void MapViewModel::FocusOnApproach(const core::WaypointRecord& point,
 
 void MapViewModel::FillSlotAround(MapViewState& target, const core::WaypointRecord& centre,
                                   double half) {
-    const MapViewState& moving = slots_[kMovingMap];
+    const MapViewState& moving = mapViewStates[kMovingMap];
     const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
@@ -294,8 +294,8 @@ void MapViewModel::FillSlotAround(MapViewState& target, const core::WaypointReco
 void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,
                                  const core::WaypointRecord& aircraft) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& target = slots_[static_cast<std::size_t>(slot)];
-    const MapViewState& moving = slots_[kMovingMap];
+    MapViewState& target = mapViewStates[static_cast<std::size_t>(slot)];
+    const MapViewState& moving = mapViewStates[kMovingMap];
     if (firstFixSeen == 0 && !aroundObject) {
         CopyViewState(target, moving);
         return;
@@ -337,7 +337,7 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
 void MapViewModel::PrepareZoomedSlot(const core::WaypointRecord& aircraft) {
     if (mapLoaded == 0 || zoomed != 0) return;
     FocusOnPoint(aircraft, kZoomedMap, zoomedMapRadius / core::f32::kMetresPerNm);
-    MapViewState& s = slots_[kZoomedMap];
+    MapViewState& s = mapViewStates[kZoomedMap];
     s.centredOnAircraft = 1;
     s.trackUpButton = 0;
     s.rotationDeg = 0.0F;

@@ -107,7 +107,7 @@ class MapViewModel {
     // True once since the last call when the model asked for a redraw.
     bool TakeRedrawRequest();
     // The view saved for a display mode (kMovingMap .. kFocusObject).
-    const MapViewState& Slot(int mode) const { return slots_[static_cast<std::size_t>(mode)]; }
+    const MapViewState& Slot(int mode) const { return mapViewStates[static_cast<std::size_t>(mode)]; }
 
     // --- States (the window and other panes read them).
     ClientSize client;
@@ -152,7 +152,7 @@ class MapViewModel {
     mapdata::MapDrawState published_;
     bool redrawRequested_ = false;
     // One saved view per display mode.
-    std::array<MapViewState, kViewStateCount> slots_;
+    std::array<MapViewState, kViewStateCount> mapViewStates;
 };
 
 }  // namespace map
