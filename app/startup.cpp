@@ -155,7 +155,7 @@ void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& s
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
     settings.core.documentsFolder.Set(DocumentsFolderAtStart(strings));
     mapTables =
-        map::MakeMapDrawingTables(platform::gui::BundleImage, settings.core.documentsFolder.Get());
+        map::CreateMapGdiResources(platform::gui::BundleImage, settings.core.documentsFolder.Get());
     BindFlarmLibrary(flarm, port, strings);
 }
 

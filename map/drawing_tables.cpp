@@ -49,7 +49,7 @@ void LoadSymbolTables(MapDrawingTables& tables, const std::filesystem::path& doc
 
 }  // namespace
 
-std::unique_ptr<const MapDrawingTables> MakeMapDrawingTables(
+std::unique_ptr<const MapDrawingTables> CreateMapGdiResources(
     const IconSource& icons, const std::filesystem::path& documents) {
     auto tables = std::make_unique<MapDrawingTables>();
     auto& slots = tables->symbols.icons;

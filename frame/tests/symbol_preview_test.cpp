@@ -40,7 +40,7 @@ TEST(SymbolPreviewTest, BuiltInAndUserSymbolsAsTheMapDrawsThem) {
     }
     ASSERT_TRUE(dib.SaveToFile(documents / "blue.bmp", 0, nullptr));
     documents.Write("^KOR_VN#^.SLF", "1\n0 blue.bmp\n");
-    const auto tables = map::MakeMapDrawingTables(Icon, documents.Path());
+    const auto tables = map::CreateMapGdiResources(Icon, documents.Path());
 
     const platform::Image airfield = SymbolPreview(tables.get(), 1, kBackground, 40);
     ASSERT_EQ(airfield.Width(), 40);

@@ -38,7 +38,7 @@ unsigned IdOf(const platform::Image& image) {
 TEST(MapDrawingTablesTest, IconsGoToTheirSlots) {
     test_support::ScratchFolder documents("tables");
     FakeIcons icons({144, 190});
-    const auto tables = MakeMapDrawingTables(std::ref(icons), documents.Path());
+    const auto tables = CreateMapGdiResources(std::ref(icons), documents.Path());
     const auto& slots = tables->symbols.icons;
     const unsigned builtIn[] = {179, 139, 140, 153, 138, 141, 147, 150,
                                 148, 149, 151, 145, 146, 152, 137, 142};
@@ -72,7 +72,7 @@ TEST(MapDrawingTablesTest, ListFilesInTheDocumentsFolderAddUserSymbolsAndTrackCo
     documents.Write("^KOR_VN#^.TCL", "colours\n9,8,7\n");
     ASSERT_TRUE(dib.SaveToFile(documents / "KOR_VAN WinCE" / "glider.bmp", 0, nullptr));
     FakeIcons icons;
-    const auto tables = MakeMapDrawingTables(std::ref(icons), documents.Path());
+    const auto tables = CreateMapGdiResources(std::ref(icons), documents.Path());
     ASSERT_EQ(tables->symbols.users.size(), 1u);
     EXPECT_EQ(tables->symbols.users[0].image.Width(), 32);
     // Palette colours are numbered from 1 in the list file.

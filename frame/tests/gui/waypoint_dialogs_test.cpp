@@ -149,7 +149,7 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
 }
 
 TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
-    const auto tables = map::MakeMapDrawingTables(gui::BundleImage, folder_.Path());
+    const auto tables = map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
     CNewWaypointDialog dialog(nullptr, settings_.Frame(), objects_.Path(), true, tables.get());
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
