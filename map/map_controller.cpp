@@ -448,7 +448,7 @@ TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
     query.arrival = tap.arrival;
     TapInfo info;
     {
-        const std::lock_guard lock(lists.lock);
+        const std::lock_guard lock(lists.MapLock);
         const platform::CriticalSectionLock waypoints(waypoints_.listLock);
         info = BuildTapInfo(lists, WaypointTapPoints(waypoints_), model_.Published(), query);
     }

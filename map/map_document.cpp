@@ -140,7 +140,7 @@ bool MapDocument::ChangeElements(const std::function<void(MapLists&)>& change) {
     // The drawing walks the lists; it is joined before they change.
     StopDrawing();
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         change(lists_);
     }
     Changed();
@@ -213,7 +213,7 @@ std::vector<MapDocument::PointRecord> MapDocument::PointRecords() {
     std::vector<PointRecord> records;
     if (!mapFile_.IsOpen()) return records;
     if (mapFile_.IsBinary()) {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         for (const auto& element : lists_.general) {
             const auto* text = dynamic_cast<const mapdata::CMapTextElement*>(element.get());
             if (text == nullptr || text->kindCode > mapdata::kMarkerCode) continue;
@@ -235,7 +235,7 @@ std::vector<MapDocument::PointRecord> MapDocument::PointRecords() {
 }
 
 bool MapDocument::HasPointElement(const PointRecord& record) {
-    const std::lock_guard lock(lists_.lock);
+    const std::lock_guard lock(lists_.MapLock);
     return std::any_of(lists_.general.begin(), lists_.general.end(),
                        [&record](const auto& element) { return SamePoint(*element, record); });
 }
@@ -261,7 +261,7 @@ bool MapDocument::RewriteBinaryMap() {
     StopDrawing();
     bool written = false;
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         const MapLists& l = lists_;
         written = mapdata::WriteBinaryMap({l.general, l.zones, l.symbols17, l.symbols27},
                                           mapFile_.HeaderText(), mapFile_.GetFullPath());
@@ -324,7 +324,7 @@ void MapDocument::RebuildEnlargedZones() {
 }
 
 bool MapDocument::OverlayHasElements() {
-    const std::lock_guard lock(lists_.lock);
+    const std::lock_guard lock(lists_.MapLock);
     return !lists_.symbols27.empty() || !lists_.overlay.empty();
 }
 

@@ -9,7 +9,7 @@
 // directly.
 //
 // The read thread and the alarm thread read the lists under their lock
-// (MapLists::lock); whatever changes or deletes elements stops the
+// (MapLists::MapLock); whatever changes or deletes elements stops the
 // viewer's drawing first (MapDocumentViewer::StopDrawing). Members belong
 // to the UI thread unless they say otherwise.
 

@@ -151,8 +151,8 @@ bool RenderMapToDC(platform::Canvas& canvas, MapLists& lists, const mapdata::Map
     mapdata::MapDrawContext draw = context;
     draw.canvas = &canvas;
     {
-        const MapListLock::DrawingHold hold(lists.lock);
-        const std::uint64_t changes = lists.lock.Changes();
+        const MapListLock::DrawingHold hold(lists.MapLock);
+        const std::uint64_t changes = lists.MapLock.Changes();
         const std::atomic<bool> never{false};
         DrawElementList(lists.symbols17, lists.cull.symbols17, changes, draw, never);
         DrawElementList(lists.zones, lists.cull.zones, changes, draw, never);

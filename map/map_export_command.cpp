@@ -41,7 +41,7 @@ void ReportFileError(const std::filesystem::path& file, std::error_code error) {
 std::error_code WriteLists(MapExportSite& site, const std::filesystem::path& path) {
     std::string bytes;
     {
-        const std::lock_guard lock(site.lists.lock);
+        const std::lock_guard lock(site.lists.MapLock);
         bytes = mapdata::BuildBinaryMap(
             {site.lists.general, site.lists.zones, site.lists.symbols17, site.lists.symbols27},
             site.mapFile.HeaderText());

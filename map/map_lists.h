@@ -1,5 +1,6 @@
 #pragma once
-// The map window's five element lists and MapListLock, which guards them.
+// The map's five element lists and their lock (MapLists::MapLock, a
+// MapListLock), which guards them.
 //
 // general: polylines, labels, symbols and everything not below; zones: the
 // airspace zones, each source zone followed by its enlarged copy when there
@@ -53,7 +54,7 @@ struct MapLists {
     mapdata::ElementList symbols17;
     mapdata::ElementList overlay;
     mapdata::ElementList symbols27;
-    MapListLock lock;
+    MapListLock MapLock;
     // The render's cull index of each list, under the lock, rebuilt by the
     // render when its list changed.
     struct CullIndices {

@@ -65,7 +65,7 @@ void MapLoader::ReloadOverlay() {
         return;
     }
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         lists_.overlay.clear();
     }
     StartRead(true);
@@ -76,7 +76,7 @@ void MapLoader::ClearMapLists(bool includeOverlay) {
     if (hooks_.stopDrawing) hooks_.stopDrawing();
     alarm_.Stop();
     alarm_.ClearAlarm();
-    const std::lock_guard lock(lists_.lock);
+    const std::lock_guard lock(lists_.MapLock);
     lists_.general.clear();
     lists_.symbols17.clear();
     if (includeOverlay) lists_.overlay.clear();
@@ -87,7 +87,7 @@ void MapLoader::ClearMapLists(bool includeOverlay) {
 void MapLoader::StartRead(bool overlayOnly) {
     readStart_ = now();
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         lists_.zoneCounter = 1;
     }
     readingMap_ = !overlayOnly;
@@ -106,7 +106,7 @@ void MapLoader::OnMapReadDone(int lParam) {
                            static_cast<std::uint32_t>(std::max<long long>(seconds.count(), 0)));
         bool haveZones = false;
         {
-            const std::lock_guard lock(lists_.lock);
+            const std::lock_guard lock(lists_.MapLock);
             haveZones = !lists_.zones.empty();
         }
         if (pendingGuardNm_ && *pendingGuardNm_ != zonesGuardNm_) {
@@ -135,7 +135,7 @@ void MapLoader::RebuildEnlargedZones(float guardNm) {
     if (hooks_.stopDrawing) hooks_.stopDrawing();
     bool haveZones = false;
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         BuildEnlargedZones(lists_.zones, guardNm, lists_.zoneCounter);
         haveZones = !lists_.zones.empty();
     }

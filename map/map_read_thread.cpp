@@ -79,7 +79,7 @@ class MapReadThread::Context : public mapdata::MapReadContext {
 
     // The end of a file: every list, in the window's order.
     void SpliceAll() {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         AppendElements(lists_.zones, zones);
         AppendElements(lists_.general, general);
         AppendElements(lists_.symbols17, symbols17);
@@ -89,7 +89,7 @@ class MapReadThread::Context : public mapdata::MapReadContext {
 
   protected:
     void Splice() override {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         if (!overlayOnly) {
             AppendElements(lists_.zones, zones);
             AppendElements(lists_.general, general);
@@ -173,7 +173,7 @@ int MapReadThread::Run(Context& context, const MapReadJob& job) {
         }
     }
     {
-        const std::lock_guard lock(lists_.lock);
+        const std::lock_guard lock(lists_.MapLock);
         lists_.zoneCounter = context.zoneCounter;
     }
     if (!ok && context.error != mapdata::MapReadError::kNone && hooks_.reportError) {

@@ -72,8 +72,8 @@ RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const M
             }
             last = now;
         };
-        const MapListLock::DrawingHold hold(lists.lock);
-        const std::uint64_t changes = lists.lock.Changes();
+        const MapListLock::DrawingHold hold(lists.MapLock);
+        const std::uint64_t changes = lists.MapLock.Changes();
         const auto draw = [&](const mapdata::ElementList& list, mapdata::CullIndex& index) {
             return DrawElementList(list, index, changes, context, stop);
         };

@@ -218,7 +218,7 @@ void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
                                            settings.permanentSuaAlarmOffNoDisplay != 0);
     SetZoneFlags(*zone, flags.zone);
     if (flags.linked != 0 && zone->zoneSerial != 0) {
-        const std::lock_guard lock(document_.Lists().lock);
+        const std::lock_guard lock(document_.Lists().MapLock);
         for (const auto& element : document_.Lists().zones) {
             if (element.get() != zone && element->zoneSerial == zone->zoneSerial)
                 SetZoneFlags(*element, flags.linked);

@@ -96,7 +96,7 @@ class MapLoaderTest : public ::testing::Test {
         ++progress;
         std::size_t general = 0;
         {
-            const std::lock_guard lock(lists.lock);
+            const std::lock_guard lock(lists.MapLock);
             general = lists.general.size();
         }
         const std::lock_guard lock(postsLock);
@@ -236,7 +236,7 @@ TEST_F(MapLoaderTest, TheEndOfAReplacedReadStartsNoAlarmWhileTheNextReads) {
     ASSERT_EQ(ends.exchange(0), 1);  // posted, not yet handled
     ASSERT_EQ(Load("long.map", LongZonesMap()), LoadResult::kStarted);
     test_support::WaitUntil([this] {
-        const std::lock_guard lock(lists.lock);
+        const std::lock_guard lock(lists.MapLock);
         return !lists.zones.empty();
     });
     loader.OnMapReadDone(0);  // the first read's end arrives late

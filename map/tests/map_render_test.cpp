@@ -67,7 +67,7 @@ TEST(MapRender, StoppedFrameIsNotHandedOver) {
         circle->fillStyle = 1;
         lists.general.push_back(std::move(circle));
     }
-    std::unique_lock hold(lists.lock);  // the render waits at the element pass
+    std::unique_lock hold(lists.MapLock);  // the render waits at the element pass
     const services::TrackCache noTrack;  // off: no track is drawn
     MapRenderThread render(lists, noTrack);
     render.Start(SmallInput());
@@ -102,12 +102,12 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
     const std::uint32_t white = platform::PremultipliedArgb(255, 255, 255, 255);
     EXPECT_EQ(centre(), white);
     {
-        const std::lock_guard lock(lists.lock);
+        const std::lock_guard lock(lists.MapLock);
         element->bounds = {-1.0, -1.0, 1.0, 1.0};
     }
     EXPECT_NE(centre(), white);
     {
-        const std::lock_guard lock(lists.lock);
+        const std::lock_guard lock(lists.MapLock);
         element->scale1 = 5.0F;
         element->scale2 = 6.0F;
     }

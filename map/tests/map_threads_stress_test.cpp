@@ -103,7 +103,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
                 loader.RebuildEnlargedZones(random() % 2 == 0 ? 0.0F : 1.0F);
                 break;
             case 3: {  // a tap: the UI thread walks the zones
-                const std::lock_guard lock(lists.lock);
+                const std::lock_guard lock(lists.MapLock);
                 for (const auto& z : lists.zones) walked += (LoadFlags(*z) & 0x10U) != 0;
                 break;
             }
