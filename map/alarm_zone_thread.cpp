@@ -1,5 +1,6 @@
 #include "map/alarm_zone_thread.h"
 
+#include <cassert>
 #include <utility>
 
 #include "gps/nav_fix.h"
@@ -25,8 +26,10 @@ void AlarmZoneThread::Start() {
     if (thread_.Running()) return;
     alarmActive = 0;
     thread_.Start([this](std::stop_token stop) {
+        role_.Take();
         platform::LowerThisThreadPriority(10);  // the lowest of the map's threads
         exitCode_ = Run(stop);
+        role_.Give();
     });
 }
 
@@ -47,6 +50,7 @@ bool AlarmZoneThread::Wait(std::stop_token stop, std::chrono::milliseconds d) {
 }
 
 int AlarmZoneThread::Run(std::stop_token stop) {
+    assert(role_.Held());
     if (zones_.empty()) return 3;
     while (!sources_.haveFix()) {
         if (!Wait(stop, sources_.period)) return 4;

@@ -21,6 +21,7 @@
 #include "gps/nav_fix.h"
 #include "map/alarm_zone_check.h"
 #include "map/settings_values.h"
+#include "platform/thread_role.h"
 #include "platform/worker_thread.h"
 
 namespace map {
@@ -79,6 +80,8 @@ class AlarmZoneThread {
 
     const mapdata::ElementList& zones_;
     AlarmSources sources_;
+    // The thread's own while it runs: Run and the sources it calls.
+    platform::ThreadRole role_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::atomic<int> exitCode_{0};

@@ -1,6 +1,7 @@
 #include "map/map_document.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "mapdata/map_text_element.h"
 #include "nav/waypoint_edit.h"
 #include "platform/message_box.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 
@@ -90,6 +92,7 @@ MapLoaderHooks MapDocument::LoaderHooks() {
 }
 
 void MapDocument::Attach(MapDocumentViewer* viewer) {
+    assert(platform::OnUiThread());
     viewer_ = viewer;
 }
 
@@ -113,6 +116,7 @@ std::uint32_t MapDocument::ZoneFlagsOfAlarm() const {
 
 LoadResult MapDocument::LoadMapFile(std::wstring_view fileName, bool mustExist,
                                     const mapdata::MapFileChoice& choice) {
+    assert(platform::OnUiThread());
     const LoadResult result = loader_.LoadMapFile(fileName, mustExist, choice);
     if (result != LoadResult::kStarted) return result;
     mapReadDone_ = false;
@@ -121,6 +125,7 @@ LoadResult MapDocument::LoadMapFile(std::wstring_view fileName, bool mustExist,
 }
 
 void MapDocument::OnMapReadDone(int lParam) {
+    assert(platform::OnUiThread());
     loader_.OnMapReadDone(lParam);
     if (lParam == 0) mapReadDone_ = true;
 }
@@ -136,6 +141,7 @@ bool MapDocument::BinaryMapLoaded() const {
 }
 
 bool MapDocument::ChangeElements(const std::function<void(MapLists&)>& change) {
+    assert(platform::OnUiThread());
     if (!reader_.Finished()) return false;
     // The drawing walks the lists; it is joined before they change.
     StopDrawing();
@@ -159,6 +165,7 @@ bool MapDocument::SimplifyElements(double tolerance, double maxGap) {
 }
 
 bool MapDocument::AppendWaypointToMap(const core::WaypointRecord& record) {
+    assert(platform::OnUiThread());
     if (model_.mapLoaded == 0 || !reader_.Finished()) return false;
     // The drawing reads the map file; it waits while the point goes in.
     StopDrawing();
@@ -191,6 +198,7 @@ bool MapDocument::MapPointsWritable() const {
 }
 
 bool MapDocument::AppendMapPointLines(std::wstring_view lines) {
+    assert(platform::OnUiThread());
     if (!MapPointsWritable()) return false;
     // A binary map keeps the point as an element; the record conversion,
     // the only writer of map points into a binary map, stores the lists.
@@ -210,6 +218,7 @@ void MapDocument::AddMapPoint(const core::WaypointRecord& record, int code) {
 }
 
 std::vector<MapDocument::PointRecord> MapDocument::PointRecords() {
+    assert(platform::OnUiThread());
     std::vector<PointRecord> records;
     if (!mapFile_.IsOpen()) return records;
     if (mapFile_.IsBinary()) {
@@ -235,12 +244,14 @@ std::vector<MapDocument::PointRecord> MapDocument::PointRecords() {
 }
 
 bool MapDocument::HasPointElement(const PointRecord& record) {
+    assert(platform::OnUiThread());
     const std::lock_guard lock(lists_.MapLock);
     return std::any_of(lists_.general.begin(), lists_.general.end(),
                        [&record](const auto& element) { return SamePoint(*element, record); });
 }
 
 bool MapDocument::RemovePointRecord(const PointRecord& record) {
+    assert(platform::OnUiThread());
     StopDrawing();
     if (record.lineStart && !mapFile_.PutCharAt(*record.lineStart, ';')) return false;
     bool removed = false;
@@ -257,6 +268,7 @@ bool MapDocument::RemovePointRecord(const PointRecord& record) {
 }
 
 bool MapDocument::RewriteBinaryMap() {
+    assert(platform::OnUiThread());
     if (!BinaryMapLoaded() || !reader_.Finished()) return false;
     StopDrawing();
     bool written = false;
@@ -279,6 +291,7 @@ bool MapDocument::RewriteBinaryMap() {
 
 void MapDocument::RunExport(void (*command)(MapExportSite&, MapCommandDialogs&),
                             MapCommandDialogs& dialogs) {
+    assert(platform::OnUiThread());
     MapExportSite site{
         lists_,
         mapFile_,
@@ -299,6 +312,7 @@ void MapDocument::ExportBitmap(MapCommandDialogs& dialogs) {
 }
 
 void MapDocument::ChooseOverlayFile(MapCommandDialogs& dialogs) {
+    assert(platform::OnUiThread());
     OverlaySite site{store_, overlayFile_, {}, {}, {}, {}, {}, strings_};
     site.displayMode = [this] { return model_.displayMode; };
     site.setDisplayMode = [this](int mode) {
@@ -324,6 +338,7 @@ void MapDocument::RebuildEnlargedZones() {
 }
 
 bool MapDocument::OverlayHasElements() {
+    assert(platform::OnUiThread());
     const std::lock_guard lock(lists_.MapLock);
     return !lists_.symbols27.empty() || !lists_.overlay.empty();
 }

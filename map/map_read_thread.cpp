@@ -1,5 +1,6 @@
 #include "map/map_read_thread.h"
 
+#include <cassert>
 #include <iterator>
 #include <utility>
 
@@ -122,15 +123,18 @@ MapReadThread::~MapReadThread() { Stop(); }
 
 void MapReadThread::Start(MapReadJob job) {
     Stop();
+    assert(role_.Held());
     context_ = std::make_unique<Context>(lists_, hooks_);
     context_->horGuardNm = job.horGuardNm;
     context_->zoneCounter = 1;
     ended_ = false;
     thread_.Start([this, job = std::move(job)](std::stop_token stop) {
+        role_.Take();
         platform::LowerThisThreadPriority(5);  // below normal
         // The parsers poll the context's own flag.
         const std::stop_callback forward(stop, [context = context_.get()] { context->RequestStop(); });
         exitCode_ = Run(*context_, job);
+        role_.Give();
     });
 }
 
@@ -140,6 +144,7 @@ void MapReadThread::Stop() {
 
 // Once per file read to its end; the counts start again for the next file.
 void MapReadThread::ReportLinesLeftOut(Context& context, const std::filesystem::path& file) {
+    assert(role_.Held());
     const MapLinesLeftOut left{context.linesNotRecords + context.longLinesSkipped,
                                context.endsInsideRecord};
     context.linesNotRecords = 0;
@@ -152,6 +157,7 @@ void MapReadThread::ReportLinesLeftOut(Context& context, const std::filesystem::
 }
 
 int MapReadThread::Run(Context& context, const MapReadJob& job) {
+    assert(role_.Held());
     bool ok = true;
     if (!job.overlayOnly && job.mapFile != nullptr) {
         ok = mapdata::ParseTextMap(context, *job.mapFile);

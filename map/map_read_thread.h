@@ -16,6 +16,7 @@
 
 #include "map/map_lists.h"
 #include "mapdata/map_file.h"
+#include "platform/thread_role.h"
 #include "platform/worker_thread.h"
 #include "services/string_table.h"
 
@@ -91,7 +92,9 @@ class MapReadThread {
 
     MapLists& lists_;
     MapReadHooks hooks_;
+    // The running read's; its thread holds role_ while it runs.
     std::unique_ptr<Context> context_;
+    platform::ThreadRole role_;
     std::atomic<bool> ended_{false};
     std::atomic<int> exitCode_{0};
     platform::WorkerThread thread_;  // last: stopped before the rest goes

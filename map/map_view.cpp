@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <numbers>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "nav/task_model.h"
 #include "platform/gui/canvas_bitmap.h"
 #include "platform/gui/wx_rect.h"
+#include "platform/thread_role.h"
 #include "resources/ids/strings_map.h"
 #include "services/flarm_library.h"
 #include "services/sound_queue.h"
@@ -252,6 +254,7 @@ void CGPSmapView::CloseFlarmWindow() {
 }
 
 void CGPSmapView::RequestMapRedraw() {
+    assert(platform::OnUiThread());
     controller_.RequestFullRedraw();
     Refresh(false);
     Update();
@@ -293,6 +296,7 @@ void CGPSmapView::LayoutButtons(bool showToolbarButton) {
 // --- Display modes and view operations.
 
 void CGPSmapView::MapChanged() {
+    assert(platform::OnUiThread());
     controller_.MapChanged();
     PlaceAircraftAnew();
     Refresh(false);
@@ -393,6 +397,7 @@ void CGPSmapView::OnSize(wxSizeEvent& event) {
 }
 
 void CGPSmapView::StartRender() {
+    assert(platform::OnUiThread());
     const wxSize client = GetClientSize();
     if (client.x <= 0 || client.y <= 0) return;
     MapViewModel& model = controller_.Model();
@@ -424,6 +429,7 @@ void CGPSmapView::StartRender() {
 }
 
 void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
+    assert(platform::OnUiThread());
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     RedrawGlideModeButton();
@@ -475,6 +481,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
 }
 
 void CGPSmapView::Refresh(bool eraseBackground, const wxRect* rect) {
+    assert(platform::OnUiThread());
     if (rect == nullptr) {
         askedWhole_ = true;
     } else {
@@ -509,6 +516,7 @@ void CGPSmapView::RenderMapToBackBuffer() {
 }
 
 void CGPSmapView::StopDrawing() {
+    assert(platform::OnUiThread());
     engine_->render.Stop();
 }
 

@@ -5,6 +5,7 @@
 #include <wx/evtloop.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/gui/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "resources/ids/strings_map.h"
 
 namespace map {
@@ -29,6 +31,7 @@ using ids::kIdsNewMapWithoutFix;
 }  // namespace
 
 int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
+    assert(platform::OnUiThread());
     mapdata::CMapFile& mapFile = controller_.MapFile();
     mapdata::MapFileChoice choice;
     choice.haveFix = controller_.HaveFix();

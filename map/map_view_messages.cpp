@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <any>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -37,6 +38,7 @@
 #include "nav/task_model.h"
 #include "platform/gui/wx_rect.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
@@ -49,6 +51,7 @@ using platform::gui::ToWxRect;
 using view_parts::TrackStyleFor;
 
 std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& message) {
+    assert(platform::OnUiThread());
     switch (message.message) {
         case platform::WM_USER_MAPFIXCOMMIT:
             OnFixCommitted();
@@ -151,6 +154,7 @@ void CGPSmapView::OnIconButton(int id, bool pressed) {
 }
 
 void CGPSmapView::OnButton(wxCommandEvent& event) {
+    assert(platform::OnUiThread());
     switch (event.GetId()) {
         case kPickListId:
             controller_.HidePopupOf(kObjectInfoPopup);
@@ -346,6 +350,7 @@ void CGPSmapView::PointerUp(wxPoint at) {
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
+    assert(platform::OnUiThread());
     TapRequest tap;
     tap.at = {at.x, at.y};
     tap.altitudeInMetres = units_.Get().alt != 0;

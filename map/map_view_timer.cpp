@@ -4,6 +4,7 @@
 #include "map/map_view_engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 #include "core/settings_values.h"
@@ -16,6 +17,7 @@
 #include "nav/current_position.h"
 #include "platform/gui/wx_rect.h"
 #include "platform/message_box.h"
+#include "platform/thread_role.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
 
@@ -40,6 +42,7 @@ void CGPSmapView::OnTimer(wxTimerEvent& event) {
 }
 
 void CGPSmapView::TimerTick() {
+    assert(platform::OnUiThread());
     // 1. The port's baud search.
     port_.PollAutoBaud();
 
