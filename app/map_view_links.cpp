@@ -431,11 +431,12 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     }
     if (commands != nullptr) commands->SetModal(0);
     // The map is drawn anew whatever was chosen, also after Cancel.
-    map::ApplyDemFileChoice(platform::AppSettings(), strings, chosen, terrain, [ref = ViewRef(view)] {
+    const auto redraw = [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
         ref->Redraw().RequestFull();
         ref->RequestMapRedraw();
-    });
+    };
+    map::ApplyDemFileChoice(platform::AppSettings(), strings, chosen, terrain, redraw);
 }
 
 void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,

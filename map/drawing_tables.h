@@ -45,7 +45,7 @@ using IconSource = std::function<platform::Image(unsigned id)>;
 // cursor list files (looked for from `documents`), the markers, the wind
 // arrows and icon 144. Missing icons leave empty slots; missing list files
 // leave their defaults.
-std::unique_ptr<const MapDrawingTables> CreateMapGdiResources(const IconSource& icons,
-                                                             const std::filesystem::path& documents);
+std::unique_ptr<const MapDrawingTables> CreateMapGdiResources(
+    const IconSource& icons, const std::filesystem::path& documents);
 
 }  // namespace map

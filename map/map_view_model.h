@@ -107,7 +107,9 @@ class MapViewModel {
     // True once since the last call when the model asked for a redraw.
     bool TakeRedrawRequest();
     // The view saved for a display mode (kMovingMap .. kFocusObject).
-    const MapViewState& Slot(int mode) const { return mapViewStates[static_cast<std::size_t>(mode)]; }
+    const MapViewState& Slot(int mode) const {
+        return mapViewStates[static_cast<std::size_t>(mode)];
+    }
 
     // --- States (the window and other panes read them).
     ClientSize client;

@@ -72,7 +72,8 @@ TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
 
 TEST_F(ElevationFileTest, CancelChangesNothingButRedraws) {
     ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
-    EXPECT_EQ(ApplyDemFileChoice(store_, kIdTexts, std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
+    EXPECT_EQ(ApplyDemFileChoice(store_, kIdTexts, std::nullopt, slot_, redraw_),
+              ElevationLoad::kNoFile);
     EXPECT_EQ(redraws_, 1);
     EXPECT_TRUE(HaveModel());
     EXPECT_EQ(StoredSetting(), L"old");
