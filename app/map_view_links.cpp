@@ -124,12 +124,13 @@ class MapViewCommands final : public frame::MapCommandTarget {
     }
     void ConvertMapRecords() override {
         if (frame_)
-            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings(),
-                                   frame_->Fixes());
+            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Store(),
+                                   frame_->Settings(), frame_->Fixes());
     }
     int NewMapPoint() override {
         if (frame_)
-            frame::RunNewMapPointDialog(frame_.get(), frame_->Settings(), frame_->Fixes(),
+            frame::RunNewMapPointDialog(frame_.get(), frame_->Store(), frame_->Settings(),
+                                        frame_->Fixes(),
                                         View() != nullptr ? View()->DrawingTables() : nullptr);
         return -1;  // a map point makes no waypoint list entry
     }
@@ -158,7 +159,8 @@ class MapViewLink final : public frame::ViewLink {
     MapViewLink(frame::CMainFrame& mainFrame, const gps::NavBoard& board,
                 texts::DisplayTexts& texts, glide::GlideState& glide,
                 const services::TrackCache& track)
-        : view_(mainFrame.MapView()),
+        : ViewLink(mainFrame.Store()),
+          view_(mainFrame.MapView()),
           frame_(&mainFrame),
           document_(mainFrame.Document()),
           board_(board),
@@ -375,13 +377,15 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 }  // namespace
 
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings, fix::FixPath fixes) {
+                       platform::SettingsStore& store, const frame::FrameSettings& settings,
+                       fix::FixPath fixes) {
     if (view == nullptr || !view->Document().MapFileOpen()) return;
     map::MapDocument& document = view->Document();
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), settings, fixes, true, view->DrawingTables());
+    frame::CNewWaypointDialog dialog(view->Frame(), store, settings, fixes, true,
+                                     view->DrawingTables());
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;

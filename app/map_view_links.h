@@ -43,7 +43,8 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
 // new-waypoint dialog; one converted to a map point leaves the map (its text
 // line commented out; a binary map written again).
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings, fix::FixPath fixes);
+                       platform::SettingsStore& store, const frame::FrameSettings& settings,
+                       fix::FixPath fixes);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's, with the constant

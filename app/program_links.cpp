@@ -281,12 +281,13 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
     const frame::MapCommandTarget noCommands;
     const frame::MapCommandTarget& mapCommands =
         mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
-    const frame::ViewLink builtInViews;
-    const frame::ViewLink& views = mainFrame != nullptr ? mainFrame->Views() : builtInViews;
+    // Without a frame there is no link at all, which counts as the built-in one.
+    const bool viewsInstalled =
+        mainFrame != nullptr && typeid(mainFrame->Views()) != typeid(frame::ViewLink);
     return {
         {"fix display links", typeid(links) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
-        {"options view link", typeid(views) != typeid(frame::ViewLink)},
+        {"options view link", viewsInstalled},
         {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", tasks.mapHook.Get() != nullptr},
         {"destination listener", tasks.destination.listener.Get() != nullptr},

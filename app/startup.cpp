@@ -166,8 +166,9 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
         Settings(), state.settings.core, state.settings.map, state.fixObjects.board,
         state.fixObjects.pass, state.tasks.destination, state.navObjects.waypoints, state.strings);
     auto window = std::make_unique<frame::CMainFrame>(
-        state.settings.Frame(state.tasks, state.strings), state.fixObjects.Path(state.navObjects),
-        state.port, state.recorder, *state.mapDocument, &state.flarm, state.mapTables.get());
+        Settings(), state.settings.Frame(state.tasks, state.strings),
+        state.fixObjects.Path(state.navObjects), state.port, state.recorder, *state.mapDocument,
+        &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here

@@ -60,10 +60,11 @@ std::optional<recorder::LogSaveAnswer> ShowSaveDialog(wxWindow* parent,
 // or unreadable. The dialog starts in the folder a flight was last chosen
 // from, else (or when that is gone) where the logs are written, and until a
 // filter was chosen, with the filter of the logs written (IGC when igcLogs).
-std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igcLogs,
+std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent,
+                                                      platform::SettingsStore& settings,
+                                                      bool igcLogs,
                                                       std::wstring_view documentsFolder,
                                                       const core::UtmParameters& utm) {
-    platform::SettingsStore& settings = platform::AppSettings();
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
     dialog.folder = settings.GetString("Settings", "FlightFileFolder", std::wstring_view(L""));
@@ -135,7 +136,8 @@ TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
             .loggerBound = [&loggers = recorder.loggers] { return loggers.LoggerBound(); }};
 }
 
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
+void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
+                           const FrameSettings& settings, fix::FixPath fixes,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port,
                            const DeclarationDialogs& dialogs) {
     recorder.logHooks.SetSaveDialog([&frame](const recorder::LogSaveRequest& request) {
@@ -150,15 +152,15 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
-            OnReplayFlight(frame, settings.strings, settings.recorder,
+        [&frame, &store, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
+            OnReplayFlight(frame, store, settings.strings, settings.recorder,
                            settings.core.position.Get().utm, fixes, replay, port.Services());
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, &log, &recorder, &port, &dialogs](wxCommandEvent&) {
-            OnDeclareTask(frame, settings, log, recorder, port, dialogs);
+        [&frame, &store, &settings, &log, &recorder, &port, &dialogs](wxCommandEvent&) {
+            OnDeclareTask(frame, store, settings, log, recorder, port, dialogs);
         },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
@@ -176,9 +178,9 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
                              settings.core.documentsFolder.Get(), ShowLogBox);
 }
 
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   recorder::RecorderObjects& recorder, gps::GpsPort& port,
-                   const DeclarationDialogs& dialogs) {
+void OnDeclareTask(wxFrame& frame, platform::SettingsStore& store, const FrameSettings& settings,
+                   services::FlightLog& log, recorder::RecorderObjects& recorder,
+                   gps::GpsPort& port, const DeclarationDialogs& dialogs) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     nav::TaskState& tasks = settings.tasks;
@@ -188,9 +190,9 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     };
     steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
     steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
-    steps.headerDialog = [&frame, &settings, &log,
+    steps.headerDialog = [&frame, &store, &settings, &log,
                           &recorder]() -> std::optional<std::vector<std::wstring>> {
-        CIGCHeaderDlg dialog(&frame, recorder.igcHeaderTexts, settings.strings,
+        CIGCHeaderDlg dialog(&frame, store, recorder.igcHeaderTexts, settings.strings,
                              [&log] { return log.Now(); });
         if (dialog.DoModal() != wxID_OK) return std::nullopt;
         return dialog.Lines();
@@ -208,9 +210,9 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     recorder::DeclareTask(log, platform::AppSettings(), steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,
-                    const recorder::SettingsValues& settings, const core::UtmParameters& utm,
-                    fix::FixPath fixes, recorder::Replay& replay,
+void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,
+                    const services::StringTable& strings, const recorder::SettingsValues& settings,
+                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
                     const gps::PortReaderServices& services) {
     if (replay.ThreadRunning()) {
         replay.Stop();
@@ -218,8 +220,8 @@ void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,
     }
     if (const auto refuses = replay.MapHooks().refusesReplay; refuses && refuses()) return;
     replay.Join();
-    std::unique_ptr<recorder::CFlightType> file =
-        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
+    std::unique_ptr<recorder::CFlightType> file = OpenFlightFile(
+        &frame, store, fixes.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
     if (!file) return;
     ResetForReplay(fixes.board, replay);
     SetReplayItem(frame, strings, true);

@@ -30,15 +30,15 @@ struct DeclarationDialogs {
     std::function<bool()> confirm;
 };
 
-// The `settings` given to these outlive the frame.
+// The `settings` and the settings `store` given to these outlive the frame.
 
 // The declare-task command, into the flight log given and to the logger
 // bound in `recorder`'s libraries, which talks over `port`; the task is
 // chosen and the declaration confirmed in `dialogs`, and the header dialog
 // sets `recorder`'s header texts.
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   recorder::RecorderObjects& recorder, gps::GpsPort& port,
-                   const DeclarationDialogs& dialogs);
+void OnDeclareTask(wxFrame& frame, platform::SettingsStore& store, const FrameSettings& settings,
+                   services::FlightLog& log, recorder::RecorderObjects& recorder,
+                   gps::GpsPort& port, const DeclarationDialogs& dialogs);
 
 // What the task editor's Declare button declares with: the edited task into
 // `log` and to the logger bound in `recorder`'s libraries over `port`
@@ -53,7 +53,8 @@ TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
 // outliving the frame, and the logs are opened and declared into its flight
 // log and to the recorder's logger over `port`, with `dialogs` (the
 // frame's, outliving the binding).
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
+void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
+                           const FrameSettings& settings, fix::FixPath fixes,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port,
                            const DeclarationDialogs& dialogs);
 
@@ -65,14 +66,14 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
 // on the UI thread, its answer returned.
 int ShowLogBox(const platform::MessageBoxRequest& box);
 
-// The replay command: opens a recorded flight and starts `replay` over it,
-// or stops the replay that runs. The replay fills and commits into the fix
-// path's pipeline, with the input settings of `services` (the port's); a
-// UTM text log is read with `utm`; the menu item takes its text from
-// `strings`.
-void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,
-                    const recorder::SettingsValues& settings, const core::UtmParameters& utm,
-                    fix::FixPath fixes, recorder::Replay& replay,
+// The replay command: opens a recorded flight (its folder and filter kept
+// in `store`) and starts `replay` over it, or stops the replay that runs.
+// The replay fills and commits into the fix path's pipeline, with the
+// input settings of `services` (the port's); a UTM text log is read with
+// `utm`; the menu item takes its text from `strings`.
+void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,
+                    const services::StringTable& strings, const recorder::SettingsValues& settings,
+                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
                     const gps::PortReaderServices& services);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay" (its text from `strings`), the replay flag off

@@ -296,8 +296,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes(),
-                                        frame_.Port(), frame_.Views()));
+    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Store(), frame_.Settings(),
+                                        frame_.Fixes(), frame_.Port(), frame_.Views()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -306,7 +306,8 @@ int WxFrameServices::TaskList(int mode) {
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.published = *frame_.Fixes().board.Current();
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), frame_.Fixes(), options));
+    return DialogResult(
+        RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes(), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -315,12 +316,14 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
     options.declare = frame_.DeclarationWriter();
-    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), frame_.Fixes(), options));
+    return DialogResult(
+        RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes(), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? frame_.MapCommands().NewMapPoint()
-                    : RunNewWaypointDialog(&frame_, frame_.Settings(), frame_.Fixes());
+    return mapPoint
+               ? frame_.MapCommands().NewMapPoint()
+               : RunNewWaypointDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes());
 }
 
 int WxFrameServices::Wind() {
@@ -331,12 +334,14 @@ int WxFrameServices::Wind() {
 }
 
 int WxFrameServices::GlideSettings(int& numberedPrompt) {
-    return RunGlideSettingsDialog(&frame_, frame_.Settings(), numberedPrompt, frame_.Views());
+    return RunGlideSettingsDialog(&frame_, frame_.Store(), frame_.Settings(), numberedPrompt,
+                                  frame_.Views());
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix, frame_.Fixes().board,
-                      frame_.Fixes().tasks.destination, Units(), frame_.Fixes().terrain);
+    RunTeamCodeDialog(&frame_, frame_.Store(), frame_.Settings().nav.team.Get(), haveFix,
+                      frame_.Fixes().board, frame_.Fixes().tasks.destination, Units(),
+                      frame_.Fixes().terrain);
     return true;
 }
 
@@ -363,7 +368,7 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().strings, frame_.Settings().recorder,
+    OnReplayFlight(frame_, frame_.Store(), frame_.Settings().strings, frame_.Settings().recorder,
                    frame_.Settings().core.position.Get().utm, frame_.Fixes(),
                    frame_.Recorder().replay, frame_.Port().Services());
 }
@@ -375,8 +380,8 @@ void WxFrameServices::StopReplay() {
     frame_.Recorder().replay.Stop();
 }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder(), frame_.Port(),
-                  frame_.Declarations());
+    OnDeclareTask(frame_, frame_.Store(), frame_.Settings(), frame_.Fixes().log, frame_.Recorder(),
+                  frame_.Port(), frame_.Declarations());
 }
 bool WxFrameServices::SensorBoxBound() const {
     return frame_.Recorder().loggers.SensorBoxLoaded();

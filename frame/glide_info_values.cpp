@@ -66,8 +66,9 @@ void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMac
                           target.units);
 }
 
-void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
-                      float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
+void ApplyGlideValues(platform::SettingsStore& store, const GlideTextTarget& target,
+                      unsigned change, const GlideValues& values, float& manualMacCready,
+                      core::SharedValue<core::CirclingSettings>& circling,
                       const gps::NavSnapshot& published) {
     if ((change & kGlideMacCready) != 0) {
         manualMacCready = values.manualMacCready;
@@ -77,8 +78,7 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
         circling.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
-        platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
-                                         *values.autoMacCready ? 1U : 0U);
+        store.WriteInt("Settings", "autoSetMacCready", *values.autoMacCready ? 1U : 0U);
         UseMacCready(target, *values.autoMacCready, manualMacCready, published);
     }
     if ((change & kGlideWind) != 0) StoreWind(target.glide.wind, values, published);

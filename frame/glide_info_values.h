@@ -12,6 +12,7 @@
 #include "frame/glide_info_model.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
+#include "platform/settings_store.h"
 #include "texts/display_texts.h"
 
 namespace frame {
@@ -36,12 +37,13 @@ GlideUnits GlideUnitsOf(const core::UnitSettings& units);
 
 // Writes back the parts of values that `change` names (GlideChange bits):
 // the manual MacCready, the MacCready in use and its text, the automatic
-// flag (saved as "autoSetMacCready"), the current wind (and, with
+// flag (saved as "autoSetMacCready" in `store`), the current wind (and, with
 // kGlideFormatWind, its texts), W and B with the polar of the target's
 // glide state rescaled, the glide ratio; the wind's time, the wind texts and the speed to fly from
 // `published`.
-void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
-                      float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
+void ApplyGlideValues(platform::SettingsStore& store, const GlideTextTarget& target,
+                      unsigned change, const GlideValues& values, float& manualMacCready,
+                      core::SharedValue<core::CirclingSettings>& circling,
                       const gps::NavSnapshot& published);
 
 // The MacCready in use from the manual value or the automatic one (never

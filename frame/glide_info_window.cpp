@@ -20,11 +20,12 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 }  // namespace
 
 CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                             float& manualMacCready,
+                             platform::SettingsStore& store, float& manualMacCready,
                              core::SharedValue<core::CirclingSettings>& circling,
                              const core::SharedValue<core::NavigationSettings>& navigation,
                              const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
+      store_(store),
       fixes_(fixes),
       navigation_(navigation),
       units_(units),
@@ -66,8 +67,8 @@ void CGlideInfoWnd::ClearKeys() {
 
 void CGlideInfoWnd::Apply(unsigned change) {
     ApplyGlideValues(
-        {fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0, units_.Get()}, change,
-        model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
+        store_, {fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0, units_.Get()},
+        change, model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

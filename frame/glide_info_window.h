@@ -14,6 +14,7 @@
 #include "frame/glide_info_model.h"
 #include "gps/nav_fix.h"
 #include "platform/drawing_tools.h"
+#include "platform/settings_store.h"
 
 class wxButton;
 class wxSpinEvent;
@@ -32,9 +33,11 @@ class CGlideInfoWnd : public wxWindow {
     // settings the panel reads and edits, are the owner's; what it writes
     // back reads the fix published on the board of `fixes` and writes its
     // texts, the speed to fly allowing for the wind as `navigation` says,
-    // in `units`; all outlive the panel.
+    // in `units`, and stores the automatic MacCready's switch in `store`;
+    // all outlive the panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                  float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
+                  platform::SettingsStore& store, float& manualMacCready,
+                  core::SharedValue<core::CirclingSettings>& circling,
                   const core::SharedValue<core::NavigationSettings>& navigation,
                   const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes);
 
@@ -69,6 +72,7 @@ class CGlideInfoWnd : public wxWindow {
     void OnSize(wxSizeEvent& event);
     void ClearKeys();
 
+    platform::SettingsStore& store_;
     fix::FixPath fixes_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<core::UnitSettings>& units_;

@@ -56,9 +56,10 @@ bool NextPointAfterTarget(const nav::TaskState& tasks) {
 
 }  // namespace
 
-CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings,
-                                     int& numberedPrompt, ViewLink& views)
-    : settings_(settings), numberedPrompt_(numberedPrompt), views_(views) {
+CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, platform::SettingsStore& store,
+                                     const FrameSettings& settings, int& numberedPrompt,
+                                     ViewLink& views)
+    : store_(store), settings_(settings), numberedPrompt_(numberedPrompt), views_(views) {
     navigating_ = settings.tasks.navigationActive.load() != 0;
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
     values_ = GlideSettingsValues::InForce(
@@ -160,7 +161,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     values_.constantGlideSpeed = CheckOf(*this, kConstantSpeed);
     values_.useDemInfo = CheckOf(*this, kUseDem);
     bool recompute = false;
-    if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
+    if (!values_.Apply(store_, settings_, &recompute)) return;
     if (recompute) views_.RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(views_.Texts(), settings_.tasks, numberedPrompt_ != 0);
@@ -170,9 +171,9 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     EndDialog(wxID_OK);
 }
 
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
-                           ViewLink& views) {
-    CGlideSettingsDlg dialog(parent, settings, numberedPrompt, views);
+int RunGlideSettingsDialog(wxWindow* parent, platform::SettingsStore& store,
+                           const FrameSettings& settings, int& numberedPrompt, ViewLink& views) {
+    CGlideSettingsDlg dialog(parent, store, settings, numberedPrompt, views);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include "frame/glide_settings.h"
+#include "platform/settings_store.h"
 #include "texts/display_texts.h"
 
 class wxCommandEvent;
@@ -20,11 +21,11 @@ class ViewLink;
 
 class CGlideSettingsDlg final : public wxDialog {
   public:
-    // `settings`, `numberedPrompt` (whether the auto-detect text numbers
-    // its point, which OK writes back) and `views` (the main window's link,
-    // with the texts OK rewrites) outlive the dialog.
-    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
-                      ViewLink& views);
+    // `store`, which OK writes to, `settings`, `numberedPrompt` (whether the auto-detect text
+    // numbers its point, which OK writes back) and `views` (the main window's link, with the texts
+    // OK rewrites) outlive the dialog.
+    CGlideSettingsDlg(wxWindow* parent, platform::SettingsStore& store,
+                      const FrameSettings& settings, int& numberedPrompt, ViewLink& views);
     bool Loaded() const { return loaded_; }
     // wxID_OK or wxID_CANCEL; -1 without the template.
     int DoModal();
@@ -39,6 +40,7 @@ class CGlideSettingsDlg final : public wxDialog {
     void EnableNumbering();
     void FitNumberingLabel();
 
+    platform::SettingsStore& store_;
     FrameSettings settings_;
     int& numberedPrompt_;
     ViewLink& views_;
@@ -49,8 +51,8 @@ class CGlideSettingsDlg final : public wxDialog {
 };
 
 // Runs the dialog; 1 after OK, 2 otherwise.
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
-                           ViewLink& views);
+int RunGlideSettingsDialog(wxWindow* parent, platform::SettingsStore& store,
+                           const FrameSettings& settings, int& numberedPrompt, ViewLink& views);
 
 // A prompt went on: the detected points are set for it (nav/autodetect.h)
 // and the destination's name becomes the end of their route, "<queue

@@ -69,20 +69,22 @@ void Fill(wxComboBox* box, const std::vector<std::wstring>& entries, const std::
 
 }  // namespace
 
-CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts,
-                             services::StringTable strings, Clock now)
-    : headerTexts_(headerTexts),
+CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, platform::SettingsStore& store,
+                             recorder::IgcHeaderTexts& headerTexts, services::StringTable strings,
+                             Clock now)
+    : store_(store),
+      headerTexts_(headerTexts),
       strings_(std::move(strings)),
       now_(std::move(now)),
-      model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
+      model_(recorder::IgcHeaderModel::Load(store)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kIgcHeaderTemplate));
     if (!loaded_) return;
     FillControls();
     FitNamesToText();
     for (const auto& [id, section] : kNameBoxes)
-        if (wxComboBox* box = Combo(id)) BindHistoryKeys(strings_, *box, section);
+        if (wxComboBox* box = Combo(id)) BindHistoryKeys(strings_, store_, *box, section);
     // The value box's list is saved when another kind is chosen.
-    if (wxComboBox* box = Combo(kValueBox)) BindHistoryKeys(strings_, *box, "");
+    if (wxComboBox* box = Combo(kValueBox)) BindHistoryKeys(strings_, store_, *box, "");
     Bind(wxEVT_COMBOBOX, &CIGCHeaderDlg::OnKindChange, this, kKindBox);
     Bind(wxEVT_BUTTON, &CIGCHeaderDlg::OnOK, this, wxID_OK);
 }
@@ -102,7 +104,7 @@ wxString CIGCHeaderDlg::Text(int id) const {
 }
 
 void CIGCHeaderDlg::FillControls() {
-    const platform::SettingsStore& settings = platform::AppSettings();
+    const platform::SettingsStore& settings = store_;
     Fill(Combo(kPilotBox), core::LoadHistory(settings, "IGCHeaders\\PilotNames"), model_.pilot);
     Fill(Combo(kGliderIdBox), core::LoadHistory(settings, "IGCHeaders\\GliderIDs"),
          model_.gliderId);
@@ -150,8 +152,7 @@ void CIGCHeaderDlg::ShowKind(HeaderKind kind) {
     if (wxWindow* w = FindWindow(kValueBox)) w->Show(box);
     if (wxWindow* w = FindWindow(kValueEdit)) w->Show(!sec && !box);
     if (box) {
-        Fill(Combo(kValueBox),
-             core::LoadHistory(platform::AppSettings(), recorder::KindHistorySection(kind)),
+        Fill(Combo(kValueBox), core::LoadHistory(store_, recorder::KindHistorySection(kind)),
              model_.kindValues[index]);
     } else if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kValueEdit))) {
         edit->ChangeValue(model_.kindValues[index]);
@@ -163,8 +164,7 @@ void CIGCHeaderDlg::TakeKindValue() {
     if (shown_ == HeaderKind::kSec) return;
     if (wxComboBox* box = Combo(kValueBox); box != nullptr && UsesValueBox(shown_)) {
         AddComboHistoryText(strings_, *box, false);
-        core::SaveHistory(platform::AppSettings(), recorder::KindHistorySection(shown_),
-                          ComboHistoryEntries(*box));
+        core::SaveHistory(store_, recorder::KindHistorySection(shown_), ComboHistoryEntries(*box));
     }
     model_.kindValues[static_cast<std::size_t>(shown_)] =
         Text(UsesValueBox(shown_) ? kValueBox : kValueEdit).ToStdWstring();
@@ -209,12 +209,12 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
     for (const auto& [id, section] : kNameBoxes) {
         if (wxComboBox* names = Combo(id)) {
             AddComboHistoryText(strings_, *names, false);
-            core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(*names));
+            core::SaveHistory(store_, section, ComboHistoryEntries(*names));
         }
     }
     const platform::SystemTime utc =
         platform::ToSystemTimeUtc(now_ ? now_() : std::chrono::system_clock::now());
-    lines_ = model_.Accept(platform::AppSettings(), utc.milliseconds, headerTexts_);
+    lines_ = model_.Accept(store_, utc.milliseconds, headerTexts_);
     EndModal(wxID_OK);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "recorder/igc_header_model.h"
 #include "services/string_table.h"
 
@@ -28,9 +29,11 @@ class CIGCHeaderDlg final : public wxDialog {
     // dialog is not created and DoModal returns -1. Without a clock the
     // system clock is read. OK sets `headerTexts` (the program's), which
     // outlive the dialog. Its labels, questions and refusals take their
-    // texts from `strings`.
-    CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts,
-                  services::StringTable strings, Clock now = {});
+    // texts from `strings`; the values and the name lists are read from and
+    // written to `store`, which outlives it.
+    CIGCHeaderDlg(wxWindow* parent, platform::SettingsStore& store,
+                  recorder::IgcHeaderTexts& headerTexts, services::StringTable strings,
+                  Clock now = {});
     CIGCHeaderDlg(const CIGCHeaderDlg&) = delete;
     CIGCHeaderDlg& operator=(const CIGCHeaderDlg&) = delete;
 
@@ -51,6 +54,7 @@ class CIGCHeaderDlg final : public wxDialog {
     wxComboBox* Combo(int id) const;
     wxString Text(int id) const;
 
+    platform::SettingsStore& store_;
     recorder::IgcHeaderTexts& headerTexts_;
     const services::StringTable strings_;
     Clock now_;

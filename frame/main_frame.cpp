@@ -147,20 +147,21 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
-                       const services::FlarmLibrary* flarm, const map::MapDrawingTables* mapTables)
-    : settings_(programSettings),
+CMainFrame::CMainFrame(platform::SettingsStore& store, const FrameSettings& programSettings,
+                       fix::FixPath fixes, gps::GpsPort& port, recorder::RecorderObjects& recorder,
+                       map::MapDocument& mapDocument, const services::FlarmLibrary* flarm,
+                       const map::MapDrawingTables* mapTables)
+    : store_(store),
+      settings_(programSettings),
       fixes_(fixes),
       port_(port),
       recorder_(recorder),
       mapDocument_(mapDocument),
       flarm_(flarm),
       mapTables_(mapTables),
-      views_(std::make_unique<ViewLink>()) {
-    const platform::SettingsStore& settings = platform::AppSettings();
-    startSettings_ = ReadMainFrameSettings(settings);
-    ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
+      views_(std::make_unique<ViewLink>(store)) {
+    startSettings_ = ReadMainFrameSettings(store_);
+    ReadIgcHeaderTexts(store_, recorder_.igcHeaderTexts);
     LoadElevationModel(settings_.strings, startSettings_.demHeaderFile, fixes_.terrain);
 }
 
@@ -176,7 +177,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::SetViews(std::unique_ptr<ViewLink> link) {
-    views_ = link ? std::move(link) : std::make_unique<ViewLink>();
+    views_ = link ? std::move(link) : std::make_unique<ViewLink>(store_);
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
@@ -193,13 +194,13 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     CreateBars();
     // Hiding the toolbar is for hand-held screens; here it stays.
-    platform::AppSettings().GetInt("Settings", "AllowHideToolBar", 0);
+    store_.GetInt("Settings", "AllowHideToolBar", 0);
     CreateClient(screen);
     // Laid out at the screen's size before the first Show(), not in a
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_, fixes_, recorder_, port_, declarationDialogs_);
+    BindFlightLogCommands(*this, store_, settings_, fixes_, recorder_, port_, declarationDialogs_);
     declarationWriter_ = MakeTaskDeclarationWriter(settings_, fixes_.log, recorder_, port_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
@@ -232,7 +233,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
-                                            settings_, fixes_);
+                                            store_, settings_, fixes_);
     auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), mapDocument_,
                                          settings_.core, settings_.glide, settings_.map, fixes_,
                                          port_, flarm_, mapTables_, settings_.strings);
@@ -245,9 +246,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     popupText_ = &position->NotesWindow();
     const std::wstring fontFamily = settings_.core.fontFamily.Get();
     notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(),
-                                                 platform::kMainFrameWindow, fontFamily));
+                                                 platform::kMainFrameWindow, fontFamily, store_));
     notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow,
-                                                 fontFamily));
+                                                 fontFamily, store_));
     position->SetFrame(this);
     // The flight-time field's tap starts and stops the frame's stopwatch.
     position->onFlightTimeFormat = [this] {
@@ -293,8 +294,7 @@ void CMainFrame::BindCommands() {
     tasks_ =
         std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units, fixes_.texts,
                                             settings_.tasks, fixes_.nav.waypoints);
-    commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
-                                                platform::AppSettings(), settings_);
+    commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_), store_, settings_);
     std::vector<int> executed;
     std::vector<int> updated;
     for (const MessageTableEntry& entry : kFrameMessageTable) {
@@ -358,7 +358,7 @@ NavDisplayArea CMainFrame::NavArea() const {
 }
 
 void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
-    platform::AppSettings().WriteSignedInt("Settings", "lastNavDisplaySetting", layout.stored);
+    store_.WriteSignedInt("Settings", "lastNavDisplaySetting", layout.stored);
     navDisplay_ = layout.state;
     positionLayoutWord = layout.layoutWord;
     if (layout.origins) rowOrigins = *layout.origins;
@@ -501,7 +501,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
     {
         // What the workers save as they stop goes to the disk in one write
         // of the settings file, not one for each value.
-        const platform::SettingsStore::Batch saved(platform::AppSettings());
+        const platform::SettingsStore::Batch saved(store_);
         StopWorkers();
     }
     if (closeListener_) closeListener_();

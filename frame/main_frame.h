@@ -68,11 +68,12 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings`, the fix path's objects, the GPS port, `recorder`,
+    // `store`, the settings store the frame, its dialogs and its pages read
+    // and write, `settings`, the fix path's objects, the GPS port, `recorder`,
     // `flarm`, the FLARM library (null: none), and `mapTables`, the map's
     // drawing tables (null: none), outlive the window.
-    CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-               recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
+    CMainFrame(platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes,
+               gps::GpsPort& port, recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
                const services::FlarmLibrary* flarm = nullptr,
                const map::MapDrawingTables* mapTables = nullptr);
     ~CMainFrame() override;
@@ -88,6 +89,9 @@ class CMainFrame : public wxFrame {
     wxMenu* GetSubMenuAt(int index) const;
     // The values read when the window was created.
     const MainFrameSettings& StartSettings() const { return startSettings_; }
+    // The settings store the frame's dialogs, pages and commands read and
+    // write.
+    platform::SettingsStore& Store() const { return store_; }
     // The program's settings, as the frame's dialogs and pages edit them.
     const FrameSettings& Settings() const { return settings_; }
     // The program's fix path, as the frame's windows and commands use it.
@@ -191,6 +195,7 @@ class CMainFrame : public wxFrame {
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     void StopWorkers();
 
+    platform::SettingsStore& store_;
     FrameSettings settings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;

@@ -21,7 +21,8 @@ std::wstring WxFileFilter(std::wstring_view filter) {
 WxMapCommandDialogs::WxMapCommandDialogs(CMainFrame* frame)
     : parent_(frame),
       commands_(frame != nullptr ? frame->Commands() : nullptr),
-      hook_(frame != nullptr ? &frame->FileDialogHook() : nullptr) {}
+      hook_(frame != nullptr ? &frame->FileDialogHook() : nullptr),
+      store_(frame != nullptr ? &frame->Store() : nullptr) {}
 
 std::optional<map::FileDialogAnswer> WxMapCommandDialogs::Save(const map::FileDialogRequest& request) {
     return Ask(true, request);
@@ -49,7 +50,8 @@ std::optional<map::FileDialogAnswer> WxMapCommandDialogs::Ask(bool save,
 }
 
 std::optional<map::ExportOptions> WxMapCommandDialogs::AskExportOptions() {
-    const std::optional<MapExportValues> values = RunMapExportDialog(parent_);
+    if (store_ == nullptr) return std::nullopt;
+    const std::optional<MapExportValues> values = RunMapExportDialog(parent_, *store_);
     if (!values) return std::nullopt;
     return map::ExportOptions{values->scale, values->eightBits != 0};
 }

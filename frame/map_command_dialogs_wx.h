@@ -13,6 +13,10 @@
 
 class wxWindow;
 
+namespace platform {
+class SettingsStore;
+}  // namespace platform
+
 namespace frame {
 
 class CMainFrame;
@@ -30,8 +34,9 @@ std::wstring WxFileFilter(std::wstring_view filter);
 
 class WxMapCommandDialogs final : public map::MapCommandDialogs {
   public:
-    // The dialogs of `frame` (null: unparented, nothing marked open): its
-    // commands mark a dialog open, its hook answers the file dialogs.
+    // The dialogs of `frame` (null: unparented, nothing marked open, no
+    // export options asked): its commands mark a dialog open, its hook
+    // answers the file dialogs, its settings store keeps the export options.
     explicit WxMapCommandDialogs(CMainFrame* frame);
     std::optional<map::FileDialogAnswer> Save(const map::FileDialogRequest& request) override;
     std::optional<map::FileDialogAnswer> Open(const map::FileDialogRequest& request) override;
@@ -44,6 +49,7 @@ class WxMapCommandDialogs final : public map::MapCommandDialogs {
     wxWindow* parent_;
     FrameCommands* commands_;
     const MapFileDialogHook* hook_;  // the frame's; null without a frame
+    platform::SettingsStore* store_;  // the frame's; null without a frame
 };
 
 }  // namespace frame

@@ -60,10 +60,11 @@ int MapSymbolCount(const nav::MapPointFileSlot& slot) {
 
 }  // namespace
 
-CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings,
-                                       fix::FixPath fixes, bool mapPointMode,
-                                       const map::MapDrawingTables* tables)
-    : settings_(settings),
+CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
+                                       const FrameSettings& settings, fix::FixPath fixes,
+                                       bool mapPointMode, const map::MapDrawingTables* tables)
+    : store_(store),
+      settings_(settings),
       fixes_(fixes),
       tables_(tables),
       model_(settings.core.units.Get().alt != 0, mapPointMode, settings.strings) {
@@ -121,9 +122,8 @@ void CNewWaypointDialog::DoDataExchange(gui::CDataExchange* pDX) {
 
 void CNewWaypointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     if (!presetHemispheres) {
-        const platform::SettingsStore& store = platform::AppSettings();
-        model_.fields.northSouth = static_cast<int>(store.GetInt("Settings", "NorthSouth", 0));
-        model_.fields.eastWest = static_cast<int>(store.GetInt("Settings", "EastWest", 1));
+        model_.fields.northSouth = static_cast<int>(store_.GetInt("Settings", "NorthSouth", 0));
+        model_.fields.eastWest = static_cast<int>(store_.GetInt("Settings", "EastWest", 1));
     }
     if (model_.MapPointMode()) model_.SetMapCode(model_.fields.mapCode);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
@@ -168,8 +168,7 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
         FocusControl(*this, nav::kAltitudeEdit);
         return;
     }
-    result_ = model_.Accept(fixes_.nav.waypoints, platform::AppSettings(),
-                            fixes_.nav.mapPointFile.Get().get());
+    result_ = model_.Accept(fixes_.nav.waypoints, store_, fixes_.nav.mapPointFile.Get().get());
     if (result_.outcome == nav::NewWaypointOutcome::kRefused) {
         if (result_.box) platform::ShowMessageBox(*result_.box);
         if (result_.focus != 0) FocusControl(*this, result_.focus);
@@ -187,7 +186,8 @@ void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
         if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_, fixes_);
+    const std::optional<core::WaypointRecord> picked =
+        PickWaypoint(this, store_, settings_, fixes_);
     if (!picked) return;
     model_.FillFrom(*picked, nullptr);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
@@ -265,9 +265,9 @@ void StartAtPresentPosition(CNewWaypointDialog& dialog, const gps::NavBoard& boa
 
 }  // namespace
 
-int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                         int editIndex) {
-    CNewWaypointDialog dialog(parent, settings, fixes);
+int RunNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
+                         const FrameSettings& settings, fix::FixPath fixes, int editIndex) {
+    CNewWaypointDialog dialog(parent, store, settings, fixes);
     if (editIndex < 0) StartAtPresentPosition(dialog, fixes.board);
     if (editIndex >= 0) {
         const nav::WaypointStore& waypoints = fixes.nav.waypoints;
@@ -282,9 +282,10 @@ int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::F
     return dialog.Result().outcome == nav::NewWaypointOutcome::kAdded ? dialog.Result().index : -1;
 }
 
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+void RunNewMapPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                          const FrameSettings& settings, fix::FixPath fixes,
                           const map::MapDrawingTables* tables) {
-    CNewWaypointDialog dialog(parent, settings, fixes, true, tables);
+    CNewWaypointDialog dialog(parent, store, settings, fixes, true, tables);
     StartAtPresentPosition(dialog, fixes.board);
     dialog.DoModal();
 }

@@ -10,6 +10,7 @@
 #include "frame/frame_settings.h"
 #include "nav/new_waypoint_model.h"
 #include "platform/gui/ddx.h"
+#include "platform/settings_store.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -23,11 +24,12 @@ namespace frame {
 
 class CNewWaypointDialog final : public wxDialog {
   public:
-    // `settings`, the objects of `fixes` (the waypoint store OK writes
-    // to) and `tables`, the map's symbols a map point's code previews
-    // (null: no preview), outlive the dialog.
-    CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                       bool mapPointMode = false, const map::MapDrawingTables* tables = nullptr);
+    // `store` (the hemispheres and the files OK writes), `settings`, the
+    // objects of `fixes` (the waypoint store OK writes to) and `tables`, the map's symbols a map
+    // point's code previews (null: no preview), outlive the dialog.
+    CNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
+                       const FrameSettings& settings, fix::FixPath fixes, bool mapPointMode = false,
+                       const map::MapDrawingTables* tables = nullptr);
 
     nav::NewWaypointModel& Model() { return model_; }
     // The hemisphere radios keep the model's values instead of the stored
@@ -53,6 +55,7 @@ class CNewWaypointDialog final : public wxDialog {
     void ShowModeControls();
     void UpdatePreviews();
 
+    platform::SettingsStore& store_;
     FrameSettings settings_;
     fix::FixPath fixes_;
     const map::MapDrawingTables* tables_;
@@ -65,11 +68,12 @@ class CNewWaypointDialog final : public wxDialog {
 // Runs the dialog for a new waypoint at the glider's position (editIndex
 // -1) or for the entry editIndex of the list of `fixes`; the new entry's
 // index when a waypoint was written, else -1.
-int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                         int editIndex = -1);
+int RunNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
+                         const FrameSettings& settings, fix::FixPath fixes, int editIndex = -1);
 // Runs the dialog for a new map point at the glider's position, its
 // symbols previewed from `tables` (null: none).
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+void RunNewMapPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                          const FrameSettings& settings, fix::FixPath fixes,
                           const map::MapDrawingTables* tables);
 
 }  // namespace frame

@@ -44,12 +44,12 @@ bool Ask(const services::StringTable& strings, wxWindow* owner, const wxString& 
 
 }  // namespace
 
-ColorEdit::ColorEdit(wxTextCtrl& window, platform::WindowId notify, std::wstring_view fontFamily)
+ColorEdit::ColorEdit(wxTextCtrl& window, platform::WindowId notify, std::wstring_view fontFamily,
+                     const platform::SettingsStore& store)
     : text_(window) {
     text_.SetEditable(false);
     SetColours(*wxBLACK, *wxWHITE);
-    SetNotesFont(text_, platform::AppSettings().GetInt("Options\\Fonts", "notesBold", 0) != 0,
-                 fontFamily);
+    SetNotesFont(text_, store.GetInt("Options\\Fonts", "notesBold", 0) != 0, fontFamily);
     // The handlers keep no reference to this object, which may go first.
     wxTextCtrl* const text = &text_;
     text_.Bind(wxEVT_SHOW, [text](wxShowEvent& event) {
@@ -90,8 +90,8 @@ void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily) {
 }
 
 HistoryComboBox::HistoryComboBox(wxWindow* parent, wxWindowID id, int limit,
-                                 services::StringTable strings)
-    : wxComboBox(parent, id), limit_(limit), strings_(std::move(strings)) {
+                                 services::StringTable strings, platform::SettingsStore& store)
+    : wxComboBox(parent, id), limit_(limit), strings_(std::move(strings)), store_(store) {
     if (limit_ > 0) SetMaxLength(static_cast<unsigned long>(limit_));
 }
 
@@ -99,14 +99,14 @@ int HistoryComboBox::LoadHistory(const std::string& section, bool clearFirst) {
     if (!section.empty()) section_ = section;
     if (section_.empty()) return -1;
     if (clearFirst) Clear();
-    const std::vector<std::wstring> entries = core::LoadHistory(platform::AppSettings(), section_);
+    const std::vector<std::wstring> entries = core::LoadHistory(store_, section_);
     for (const std::wstring& entry : entries) Append(entry);
     return static_cast<int>(entries.size());
 }
 
 void HistoryComboBox::SaveHistory() {
     if (section_.empty()) return;
-    core::SaveHistory(platform::AppSettings(), section_, ComboHistoryEntries(*this));
+    core::SaveHistory(store_, section_, ComboHistoryEntries(*this));
 }
 
 void HistoryComboBox::AddCurrentText(bool quiet) {
@@ -138,10 +138,10 @@ std::vector<std::wstring> ComboHistoryEntries(const wxComboBox& box) {
     return entries;
 }
 
-void BindHistoryKeys(const services::StringTable& strings, wxComboBox& box,
-                     const std::string& section) {
+void BindHistoryKeys(const services::StringTable& strings, platform::SettingsStore& store,
+                     wxComboBox& box, const std::string& section) {
     auto state = std::make_shared<HistoryKeyState>();
-    box.Bind(wxEVT_KEY_DOWN, [&box, state, section, strings](wxKeyEvent& event) {
+    box.Bind(wxEVT_KEY_DOWN, [&box, &store, state, section, strings](wxKeyEvent& event) {
         HistoryKey key = HistoryKey::kOther;
         switch (event.GetKeyCode()) {
             case WXK_RETURN:
@@ -172,7 +172,7 @@ void BindHistoryKeys(const services::StringTable& strings, wxComboBox& box,
                 return;
         }
         if (box.GetCount() != before && !section.empty())
-            core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(box));
+            core::SaveHistory(store, section, ComboHistoryEntries(box));
     });
     const auto forget = [state](wxFocusEvent& event) {
         state->OnFocusChange();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "services/string_table.h"
 
@@ -18,12 +19,13 @@ class wxTextCtrl;
 namespace frame {
 
 // Makes `text` a pop-up notes window: read-only, its colours, the shared
-// notes font (fontFamily, "notesBold" in "Options\Fonts"), and a click outside its
+// notes font (fontFamily, "notesBold" in "Options\Fonts" of `store`), and a click outside its
 // bottom 20 pixels tells `notify` (WM_USER+10, wParam the window) instead
 // of selecting text.
 class ColorEdit {
   public:
-    ColorEdit(wxTextCtrl& text, platform::WindowId notify, std::wstring_view fontFamily);
+    ColorEdit(wxTextCtrl& text, platform::WindowId notify, std::wstring_view fontFamily,
+              const platform::SettingsStore& store);
     void SetColours(const wxColour& text, const wxColour& back);
 
   private:
@@ -38,20 +40,21 @@ void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily);
 // ones): add the edit's text unless empty or listed (asking unless quiet),
 // delete the listed edit text (asking unless quiet), the texts listed, and
 // the keys that add and delete (Enter; Ctrl then Backspace), which save
-// the list to `section` after a change. The questions take their texts
-// from `strings`.
+// the list to `section` of `store` (which outlives the box) after a change. The questions take
+// their texts from `strings`.
 void AddComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet);
 void DeleteComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet);
 std::vector<std::wstring> ComboHistoryEntries(const wxComboBox& box);
-void BindHistoryKeys(const services::StringTable& strings, wxComboBox& box,
-                     const std::string& section);
+void BindHistoryKeys(const services::StringTable& strings, platform::SettingsStore& store,
+                     wxComboBox& box, const std::string& section);
 
-// A combo box whose list is kept in a settings section as "Entry0",
-// "Entry1", ...; its edit takes at most `limit` characters. Its questions
-// take their texts from `strings`.
+// A combo box whose list is kept in a section of `store` (which outlives
+// it) as "Entry0", "Entry1", ...; its edit takes at most `limit`
+// characters. Its questions take their texts from `strings`.
 class HistoryComboBox final : public wxComboBox {
   public:
-    HistoryComboBox(wxWindow* parent, wxWindowID id, int limit, services::StringTable strings);
+    HistoryComboBox(wxWindow* parent, wxWindowID id, int limit, services::StringTable strings,
+                    platform::SettingsStore& store);
     // -1 without a section; the number of entries read.
     int LoadHistory(const std::string& section, bool clearFirst);
     void SaveHistory();
@@ -66,6 +69,7 @@ class HistoryComboBox final : public wxComboBox {
     std::string section_;
     int limit_;
     const services::StringTable strings_;
+    platform::SettingsStore& store_;
 };
 
 }  // namespace frame

@@ -72,7 +72,8 @@ PositionFonts& Fonts() {
 
 // The modes as the settings loader left them, the glide display mode as
 // the fix path left it.
-PositionModes StoredModes(const FrameSettings& settings, const glide::GlideState& glide) {
+PositionModes StoredModes(const platform::SettingsStore& store, const FrameSettings& settings,
+                          const glide::GlideState& glide) {
     const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     PositionModes modes;
     modes.lonLatString = display.lonLatString;
@@ -83,15 +84,14 @@ PositionModes StoredModes(const FrameSettings& settings, const glide::GlideState
     modes.showAltitudeDifference = settings.glide.glide.Get().showAltitudeDifference;
     modes.windCorrection = navigation.windCorrection;
     modes.autoSetMacCready = settings.core.circling.Get().autoSetMacCready;
-    modes.demProfileSize =
-        static_cast<int>(platform::AppSettings().GetInt("Settings", "DEMprofileSize", 0));
+    modes.demProfileSize = static_cast<int>(store.GetInt("Settings", "DEMprofileSize", 0));
     modes.glideDisplayMode = glide.displayMode.load();
     return modes;
 }
 
 // A mode changed: the running value follows and the setting is stored.
-void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
-              fix::FixMailbox& fixThread, glide::GlideState& glide) {
+void SaveMode(platform::SettingsStore& store, const FrameSettings& settings, PageSetting setting,
+              int value, fix::FixMailbox& fixThread, glide::GlideState& glide) {
     core::SharedValue<glide::DisplayTextSettings>& display = settings.glide.displayText;
     core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     switch (setting) {
@@ -122,7 +122,7 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
             break;
     }
     if (const char* name = SettingName(setting)) {
-        platform::AppSettings().WriteSignedInt("Settings", name, value);
+        store.WriteSignedInt("Settings", name, value);
     }
     // The fix-processing thread writes the glide and destination texts in
     // these forms: they are rebuilt at once rather than with the next fix.
@@ -165,13 +165,15 @@ void CreateViewFonts(int baseSize, std::wstring_view family) {
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                         const FrameSettings& settings, fix::FixPath fixes)
+                         platform::SettingsStore& store, const FrameSettings& settings,
+                         fix::FixPath fixes)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
+      store_(store),
       settings_(settings),
       fixes_(fixes),
-      model_(StoredModes(settings, fixes.glide),
+      model_(StoredModes(store, settings, fixes.glide),
              [this](PageSetting setting, int value) {
-                 SaveMode(settings_, setting, value, fixes_.mailbox, fixes_.glide);
+                 SaveMode(store_, settings_, setting, value, fixes_.mailbox, fixes_.glide);
              }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -214,9 +216,9 @@ void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_,
-                                    settings_.core.circling, settings_.core.navigation,
-                                    settings_.core.units, fixes_);
+    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, store_,
+                                    manualMacCready_, settings_.core.circling,
+                                    settings_.core.navigation, settings_.core.units, fixes_);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -624,7 +626,7 @@ void CGPSposView::OnSetValueFromEdit() {
             taskLoaded = !settings_.tasks.list.empty();
         }
         if (taskLoaded) {
-            file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
+            file.path = store_.GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
                           settings_.core.units.Get().alt, file, settings_.tasks.destination,

@@ -51,6 +51,7 @@
 #include "map/redraw_pacer.h"
 #include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
+#include "platform/settings_store.h"
 #include "platform/text_runs.h"
 
 class wxButton;
@@ -108,9 +109,10 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board)
 
 class CGPSposView : public wxWindow {
   public:
-    // `settings` and the fix path's objects outlive the window.
+    // `store` (the page's modes and the task file's name), `settings` and
+    // the fix path's objects outlive the window.
     CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                const FrameSettings& settings, fix::FixPath fixes);
+                platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes);
     ~CGPSposView() override;
     CGPSposView(const CGPSposView&) = delete;
     CGPSposView& operator=(const CGPSposView&) = delete;
@@ -216,6 +218,7 @@ class CGPSposView : public wxWindow {
     // correction in force.
     GlideTextTarget TextTarget() const;
 
+    platform::SettingsStore& store_;
     FrameSettings settings_;
     fix::FixPath fixes_;
     std::shared_ptr<PositionPageStatus> status_ = std::make_shared<PositionPageStatus>();

@@ -114,8 +114,8 @@ void CMapExportDlg::OnOK(wxCommandEvent& /*event*/) {
     EndDialog(wxID_OK);
 }
 
-std::optional<MapExportValues> RunMapExportDialog(wxWindow* parent) {
-    platform::SettingsStore& store = platform::AppSettings();
+std::optional<MapExportValues> RunMapExportDialog(wxWindow* parent,
+                                                  platform::SettingsStore& store) {
     CMapExportDlg dialog(parent, LoadMapExportValues(store));
     if (dialog.DoModal() != wxID_OK) return std::nullopt;
     StoreMapExportValues(store, dialog.Values());

@@ -8,6 +8,7 @@
 
 #include "frame/small_controls.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 class wxCommandEvent;
@@ -57,9 +58,9 @@ class CMapExportDlg final : public wxDialog {
     bool loaded_ = false;
 };
 
-// The export options from "Settings\MapExport"; after OK they are stored
-// and returned, nothing after Cancel.
-std::optional<MapExportValues> RunMapExportDialog(wxWindow* parent);
+// The export options from "Settings\MapExport" of `store`; after OK they
+// are stored and returned, nothing after Cancel.
+std::optional<MapExportValues> RunMapExportDialog(wxWindow* parent, platform::SettingsStore& store);
 
 class CDeclareConfirmDlg final : public wxDialog {
   public:

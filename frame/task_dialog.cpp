@@ -73,9 +73,8 @@ bool CanDeclare(const TaskDeclarationWriter& writer) {
     return (writer.igcLogOpen && writer.igcLogOpen()) || LoggerBound(writer);
 }
 
-std::wstring TaskListPath() {
-    return platform::AppSettings().GetString("Settings", "TaskFileName",
-                                             std::wstring_view(nav::kTaskListFileName));
+std::wstring TaskListPath(const platform::SettingsStore& store) {
+    return store.GetString("Settings", "TaskFileName", std::wstring_view(nav::kTaskListFileName));
 }
 
 void SetLabelFromString(const services::StringTable& strings, wxWindow& dialog, int id,
@@ -86,9 +85,10 @@ void SetLabelFromString(const services::StringTable& strings, wxWindow& dialog, 
 
 }  // namespace
 
-CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+CTaskDialog::CTaskDialog(wxWindow* parent, platform::SettingsStore& store,
+                         const FrameSettings& settings, fix::FixPath fixes,
                          TaskDialogOptions options)
-    : options_(options), timer_(this), settings_(settings), fixes_(fixes) {
+    : options_(options), timer_(this), store_(store), settings_(settings), fixes_(fixes) {
     const int name = options.portrait ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(name));
     if (!loaded_) return;
@@ -182,7 +182,7 @@ void CTaskDialog::InitEditor() {
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.TaskLock,
                         settings_.core.units.Get().dist);
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+    editor_->LoadLastTask(TaskListPath(store_), settings_.nav.task.Get(),
                           settings_.core.soundFolder.Get(), fixes_.terrain);
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
@@ -378,7 +378,7 @@ void CTaskDialog::OnNewOrOk(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const int index = RunNewWaypointDialog(this, settings_, fixes_);
+    const int index = RunNewWaypointDialog(this, store_, settings_, fixes_);
     busy_ = false;
     if (index < 0 || waypointList_ == nullptr) return;
     {
@@ -429,7 +429,7 @@ bool CTaskDialog::Confirm(bool declare) {
     const bool loggerBound = LoggerBound(options_.declare);
     const bool toLoggerLibrary = declare && loggerBound;
     const core::UnitSettings units = settings_.core.units.Get();
-    bool confirmed = RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited,
+    bool confirmed = RunTaskPointDialog(this, store_, settings_.strings, settings_.tasks.edited,
                                         settings_.tasks.TaskLock, settings_.nav.task.Get(),
                                         units.dist, !toLoggerLibrary, loggerBound);
     if (confirmed) {
@@ -438,7 +438,8 @@ bool CTaskDialog::Confirm(bool declare) {
             const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
             triangle = settings_.tasks.edited.FindTriangleCorners();
         }
-        confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits, units);
+        confirmed =
+            RunTaskLimitsDialog(this, store_, triangle != 0, settings_.nav.taskLimits, units);
     }
     if (confirmed) {
         {
@@ -464,7 +465,7 @@ void CTaskDialog::Revert() {
         const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+    editor_->LoadLastTask(TaskListPath(store_), settings_.nav.task.Get(),
                           settings_.core.soundFolder.Get(), fixes_.terrain);
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
@@ -506,7 +507,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     if (!editor_) {
         const int selected = SelectedRow();
         const int index =
-            selected >= 0 ? RunNewWaypointDialog(this, settings_, fixes_, selected) : -1;
+            selected >= 0 ? RunNewWaypointDialog(this, store_, settings_, fixes_, selected) : -1;
         if (index >= 0 && waypointList_ != nullptr) {
             {
                 const platform::CriticalSectionLock lock(Waypoints().listLock);
@@ -524,7 +525,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     if (file.open) {
         int notCounted = 0;
         if (const std::optional<core::WaypointRecord> picked =
-                PickWaypoint(this, settings_, fixes_, &notCounted)) {
+                PickWaypoint(this, store_, settings_, fixes_, &notCounted)) {
             const int index =
                 editor_->AddPoint(pointList_->GetSelection(), *picked, notCounted != 0);
             FillPointList(index);
@@ -578,7 +579,7 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
     }
     busy_ = true;
     const bool zones =
-        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited,
+        RunTaskPointDialog(this, store_, settings_.strings, settings_.tasks.edited,
                            settings_.tasks.TaskLock, settings_.nav.task.Get(),
                            settings_.core.units.Get().dist, true, LoggerBound(options_.declare));
     busy_ = false;
@@ -621,18 +622,19 @@ void CTaskDialog::OnTimer(wxTimerEvent& /*event*/) {
     EnableControl(*this, kAddOrEdit, !Waypoints().loader.Running());
 }
 
-int RunTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                  const TaskDialogOptions& options) {
-    CTaskDialog dialog(parent, settings, fixes, options);
+int RunTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
+                  fix::FixPath fixes, const TaskDialogOptions& options) {
+    CTaskDialog dialog(parent, store, settings, fixes, options);
     return dialog.DoModal();
 }
 
-std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
-                                                 fix::FixPath fixes, int* notCounted) {
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, platform::SettingsStore& store,
+                                                 const FrameSettings& settings, fix::FixPath fixes,
+                                                 int* notCounted) {
     TaskDialogOptions options;
     options.pickOnly = true;
     options.notCountedCheck = notCounted != nullptr ? *notCounted : -1;
-    CTaskDialog dialog(parent, settings, fixes, options);
+    CTaskDialog dialog(parent, store, settings, fixes, options);
     if (dialog.DoModal() != wxID_OK) return std::nullopt;
     if (notCounted != nullptr) *notCounted = dialog.NotCountedCheck();
     return dialog.Chosen();

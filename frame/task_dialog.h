@@ -30,6 +30,7 @@
 #include "frame/value_list_box.h"
 #include "gps/nav_fix.h"
 #include "nav/task_editor.h"
+#include "platform/settings_store.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -72,11 +73,12 @@ struct TaskDialogOptions {
 
 class CTaskDialog final : public wxDialog {
   public:
-    // `settings` outlive the dialog.
+    // `store` (the task list's file name, the zones and limits the point
+    // and limit dialogs store) and `settings` outlive the dialog.
     // `fixes`: the program's published fixes and waypoints (the list the
     // dialog shows), which outlive it.
-    CTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                TaskDialogOptions options);
+    CTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
+                fix::FixPath fixes, TaskDialogOptions options);
     ~CTaskDialog() override;
     CTaskDialog(const CTaskDialog&) = delete;
     CTaskDialog& operator=(const CTaskDialog&) = delete;
@@ -146,19 +148,21 @@ class CTaskDialog final : public wxDialog {
     wxTimer timer_;
     int dragFrom_ = -1;
     bool busy_ = false;
+    platform::SettingsStore& store_;
     FrameSettings settings_;
     fix::FixPath fixes_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent` (the frame's commands); its result.
-int RunTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                  const TaskDialogOptions& options);
+int RunTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
+                  fix::FixPath fixes, const TaskDialogOptions& options);
 
 // The pick-only waypoint list: the chosen waypoint, or nothing when
 // cancelled. notCounted, when given, shows the "not counted" box with its
 // state and returns the pilot's choice.
-std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
-                                                 fix::FixPath fixes, int* notCounted = nullptr);
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, platform::SettingsStore& store,
+                                                 const FrameSettings& settings, fix::FixPath fixes,
+                                                 int* notCounted = nullptr);
 
 }  // namespace frame

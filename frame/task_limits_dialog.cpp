@@ -36,17 +36,17 @@ using xrc::task_limits_dialog::kTriangleNote;
 constexpr int kUnitLabels[] = {kMaxStartAltitudeUnit, kMaxAltBeforeUnit, kMarginBeforeUnit,
                                kMaxAltOnTaskUnit, kMarginOnTaskUnit};
 
-nav::TaskLimitsModel ModelInUnits(const core::UnitSettings& units) {
-    return {nav::TaskLimitSettings::Read(platform::AppSettings()), units.alt != 0,
-            texts::SpeedUnit(units.speed)};
+nav::TaskLimitsModel ModelInUnits(const platform::SettingsStore& store,
+                                  const core::UnitSettings& units) {
+    return {nav::TaskLimitSettings::Read(store), units.alt != 0, texts::SpeedUnit(units.speed)};
 }
 
 }  // namespace
 
-CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent,
+CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent, platform::SettingsStore& store,
                                      core::SharedValue<nav::TaskLimitSettings>& limits,
                                      const core::UnitSettings& units)
-    : limits_(limits), model_(ModelInUnits(units)) {
+    : store_(store), limits_(limits), model_(ModelInUnits(store, units)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskLimitsTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskLimitsDialog::OnInitDialog, this);
@@ -94,14 +94,14 @@ void CTaskLimitsDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
 void CTaskLimitsDialog::OnOK(wxCommandEvent& /*event*/) {
     if (!gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); }))
         return;
-    model_.Accept(platform::AppSettings(), limits_);
+    model_.Accept(store_, limits_);
     EndModal(wxID_OK);
 }
 
-bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
+bool RunTaskLimitsDialog(wxWindow* parent, platform::SettingsStore& store, bool triangle,
                          core::SharedValue<nav::TaskLimitSettings>& limits,
                          const core::UnitSettings& units) {
-    CTaskLimitsDialog dialog(parent, limits, units);
+    CTaskLimitsDialog dialog(parent, store, limits, units);
     dialog.showTriangleNote = triangle;
     return dialog.DoModal() == wxID_OK;
 }

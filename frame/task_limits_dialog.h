@@ -7,6 +7,7 @@
 
 #include "nav/task_limits.h"
 #include "platform/gui/ddx.h"
+#include "platform/settings_store.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -15,9 +16,10 @@ namespace frame {
 
 class CTaskLimitsDialog final : public wxDialog {
   public:
-    // Reads the stored limits, shown in `units`. OK sets `limits` (the
-    // limits in force), which outlive the dialog.
-    CTaskLimitsDialog(wxWindow* parent, core::SharedValue<nav::TaskLimitSettings>& limits,
+    // Reads the limits stored in `store`, shown in `units`. OK stores them
+    // and sets `limits` (the limits in force); both outlive the dialog.
+    CTaskLimitsDialog(wxWindow* parent, platform::SettingsStore& store,
+                      core::SharedValue<nav::TaskLimitSettings>& limits,
                       const core::UnitSettings& units);
 
     nav::TaskLimitsModel& Model() { return model_; }
@@ -33,13 +35,14 @@ class CTaskLimitsDialog final : public wxDialog {
     void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
 
+    platform::SettingsStore& store_;
     core::SharedValue<nav::TaskLimitSettings>& limits_;
     nav::TaskLimitsModel model_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent`; true on OK.
-bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
+bool RunTaskLimitsDialog(wxWindow* parent, platform::SettingsStore& store, bool triangle,
                          core::SharedValue<nav::TaskLimitSettings>& limits,
                          const core::UnitSettings& units);
 

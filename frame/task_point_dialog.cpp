@@ -57,15 +57,17 @@ wxString DistanceLabel(int unit) {
 
 }  // namespace
 
-CTaskPointDialog::CTaskPointDialog(wxWindow* parent, services::StringTable strings,
-                                   nav::CTask& task, platform::CriticalSection& taskLock,
+CTaskPointDialog::CTaskPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                                   services::StringTable strings, nav::CTask& task,
+                                   platform::CriticalSection& taskLock,
                                    const nav::TaskSettings& settings, int distanceUnit,
                                    bool declaring, bool loggerBound)
-    : strings_(std::move(strings)),
+    : store_(store),
+      strings_(std::move(strings)),
       distanceUnit_(distanceUnit),
       declaring_(declaring),
       loggerBound_(loggerBound) {
-    model_.emplace(task, taskLock, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
+    model_.emplace(task, taskLock, nav::ZoneSettings::Read(store, loggerBound),
                    core::DistanceUnitFactor(distanceUnit), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
@@ -208,7 +210,7 @@ void CTaskPointDialog::UpdateVisibility() {
 void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     if (!Read()) return;
     StoreSelected();
-    if (const auto refusal = model_->Accept(platform::AppSettings())) {
+    if (const auto refusal = model_->Accept(store_)) {
         if (refusal->textId != 0) {
             platform::ShowMessageBox(this, strings_.Text(refusal->textId),
                                      strings_.Text(ids::kIdsTaskCaption),
@@ -220,11 +222,12 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     EndModal(wxID_OK);
 }
 
-bool RunTaskPointDialog(wxWindow* parent, const services::StringTable& strings, nav::CTask& task,
+bool RunTaskPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                        const services::StringTable& strings, nav::CTask& task,
                         platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
                         int distanceUnit, bool declaring, bool loggerBound) {
-    CTaskPointDialog dialog(parent, strings, task, taskLock, settings, distanceUnit, declaring,
-                            loggerBound);
+    CTaskPointDialog dialog(parent, store, strings, task, taskLock, settings, distanceUnit,
+                            declaring, loggerBound);
     return dialog.DoModal() == wxID_OK;
 }
 

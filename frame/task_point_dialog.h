@@ -9,6 +9,7 @@
 
 #include "nav/task_zones_model.h"
 #include "platform/gui/ddx.h"
+#include "platform/settings_store.h"
 #include "services/string_table.h"
 
 class wxCommandEvent;
@@ -24,8 +25,10 @@ class CTaskPointDialog final : public wxDialog {
     // keeps them, and the box is offered).
     // The automatic sector directions shown follow `settings`; radii are in
     // distance unit `distanceUnit`; the zone names and refusals come from
-    // `strings`.
-    CTaskPointDialog(wxWindow* parent, services::StringTable strings, nav::CTask& task,
+    // `strings`. The zones are read from and stored in `store`, which
+    // outlives the dialog.
+    CTaskPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                     services::StringTable strings, nav::CTask& task,
                      platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
                      int distanceUnit, bool declaring = true, bool loggerBound = false);
 
@@ -46,6 +49,7 @@ class CTaskPointDialog final : public wxDialog {
     void UpdateVisibility();
     void StoreSelected();
 
+    platform::SettingsStore& store_;
     const services::StringTable strings_;
     std::optional<nav::TaskZonesModel> model_;
     nav::TurnpointZone shown_;  // what the turnpoint edits show
@@ -57,7 +61,8 @@ class CTaskPointDialog final : public wxDialog {
 };
 
 // Runs the dialog on `task`, guarded by `taskLock`; true on OK.
-bool RunTaskPointDialog(wxWindow* parent, const services::StringTable& strings, nav::CTask& task,
+bool RunTaskPointDialog(wxWindow* parent, platform::SettingsStore& store,
+                        const services::StringTable& strings, nav::CTask& task,
                         platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
                         int distanceUnit, bool declaring, bool loggerBound);
 

@@ -42,7 +42,9 @@ void SetText(wxWindow* control, const wxString& text) {
 
 }  // namespace
 
-CTeamDialog::CTeamDialog(wxWindow* parent, nav::TeamDialogModel model) : model_(std::move(model)) {
+CTeamDialog::CTeamDialog(wxWindow* parent, const platform::SettingsStore& store,
+                         nav::TeamDialogModel model)
+    : model_(std::move(model)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTeamTemplate));
     if (!loaded_) return;
     Bind(wxEVT_BUTTON, &CTeamDialog::OnCharacter, this, kFirstCharacter, kLastCharacter);
@@ -50,7 +52,7 @@ CTeamDialog::CTeamDialog(wxWindow* parent, nav::TeamDialogModel model) : model_(
     Bind(wxEVT_BUTTON, &CTeamDialog::OnShow, this, kShow);
     Bind(wxEVT_BUTTON, &CTeamDialog::OnOK, this, wxID_OK);
     Bind(wxEVT_CHAR_HOOK, &CTeamDialog::OnCharHook, this);
-    SetFonts();
+    SetFonts(store);
     // The larger fonts need their room.
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
     SetText(FindWindow(kNameText), wxString(model_.team.wptName));
@@ -63,9 +65,8 @@ int CTeamDialog::DoModal() {
 }
 
 // Bold, two points below the list font ("baseListSize").
-void CTeamDialog::SetFonts() {
-    const auto size = static_cast<int>(
-        platform::AppSettings().GetInt("Options\\Fonts", "baseListSize", 16));
+void CTeamDialog::SetFonts(const platform::SettingsStore& store) {
+    const auto size = static_cast<int>(store.GetInt("Options\\Fonts", "baseListSize", 16));
     const wxFont font(wxFontInfo(std::max(size - 2, 6)).Bold());
     for (int id : {kCodeField, kBackspace, kResultText}) {
         if (wxWindow* control = FindWindow(id)) control->SetFont(font);
@@ -126,9 +127,10 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
     ShowCode();
 }
 
-void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
-                       const gps::NavBoard& board, nav::DestinationState& destination,
-                       const core::UnitSettings& units, const core::ElevationModelSlot& terrain) {
+void RunTeamCodeDialog(wxWindow* parent, const platform::SettingsStore& store,
+                       const nav::TeamSettings& team, bool haveFix, const gps::NavBoard& board,
+                       nav::DestinationState& destination, const core::UnitSettings& units,
+                       const core::ElevationModelSlot& terrain) {
     const std::shared_ptr<const gps::NavSnapshot> current = board.Current();
     const gps::NavSnapshot& published = *current;
     nav::TeamDialogModel model;
@@ -146,7 +148,7 @@ void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool hav
     // The field shows the last code, unless it holds what no code can.
     if (nav::CleanTeamCode(team.lastCode, team.lastCode.size()) == team.lastCode)
         model.code = team.lastCode;
-    CTeamDialog dialog(parent, std::move(model));
+    CTeamDialog dialog(parent, store, std::move(model));
     if (dialog.DoModal() != wxID_OK || !dialog.Result()) return;
     core::WaypointRecord record = dialog.Result()->record;
     if (const auto elevation = nav::TerrainElevation(terrain, record.longitude, record.latitude)) {

@@ -13,6 +13,7 @@
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
 #include "nav/team_dialog_model.h"
+#include "platform/settings_store.h"
 
 class wxCommandEvent;
 class wxKeyEvent;
@@ -21,9 +22,9 @@ namespace frame {
 
 class CTeamDialog final : public wxDialog {
   public:
-    // Loads the template from the installed bundle; without it DoModal
-    // returns -1.
-    CTeamDialog(wxWindow* parent, nav::TeamDialogModel model);
+    // Loads the template from the installed bundle, its fonts sized from
+    // `store`; without it DoModal returns -1.
+    CTeamDialog(wxWindow* parent, const platform::SettingsStore& store, nav::TeamDialogModel model);
 
     bool Loaded() const { return loaded_; }
     nav::TeamDialogModel& Model() { return model_; }
@@ -38,7 +39,7 @@ class CTeamDialog final : public wxDialog {
     void OnOK(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void ShowCode();
-    void SetFonts();
+    void SetFonts(const platform::SettingsStore& store);
 
     nav::TeamDialogModel model_;
     std::optional<nav::CWaypointEntry> result_;
@@ -49,9 +50,11 @@ class CTeamDialog final : public wxDialog {
 // settings in force from the latest position published on `board` (when a
 // fix has been received) and the variation in use there, and makes the
 // decoded waypoint, with its terrain elevation (of the model in `terrain`),
-// `destination`'s record. The result line is shown in `units`.
-void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
-                       const gps::NavBoard& board, nav::DestinationState& destination,
-                       const core::UnitSettings& units, const core::ElevationModelSlot& terrain);
+// `destination`'s record. The result line is shown in `units`; the fonts
+// are sized from `store`.
+void RunTeamCodeDialog(wxWindow* parent, const platform::SettingsStore& store,
+                       const nav::TeamSettings& team, bool haveFix, const gps::NavBoard& board,
+                       nav::DestinationState& destination, const core::UnitSettings& units,
+                       const core::ElevationModelSlot& terrain);
 
 }  // namespace frame

@@ -28,11 +28,11 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 }  // namespace
 
-COptionsAlarmZones::COptionsAlarmZones(ViewLink& views,
+COptionsAlarmZones::COptionsAlarmZones(platform::SettingsStore& store, ViewLink& views,
                                        core::SharedValue<map::AlarmZoneSettings>& settings,
                                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
                                        gps::QnhHandOver& qnh, const core::UnitSettings& units)
-    : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
+    : CScrolledPropertyPage(store, kAlarmZonesPage, "Airspace"),
       views_(views),
       settings_(settings),
       altitudes_(altitudes),
@@ -83,7 +83,7 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_,
+    values_.Apply(Store(), shown_, settings_, altitudes_, qnh_,
                   [this] { views_.RebuildEnlargedZones(); });
 }
 

@@ -16,7 +16,8 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
     // `qnh`: the fix thread's hand-over of the pilot's QNH; `views`: the
     // main window's link, which rebuilds the map's enlarged zones (both
     // outlive the page).
-    COptionsAlarmZones(ViewLink& views, core::SharedValue<map::AlarmZoneSettings>& settings,
+    COptionsAlarmZones(platform::SettingsStore& store, ViewLink& views,
+                       core::SharedValue<map::AlarmZoneSettings>& settings,
                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
                        gps::QnhHandOver& qnh, const core::UnitSettings& units);
     void OnApply() override;

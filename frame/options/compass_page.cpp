@@ -23,10 +23,11 @@ using ids::kIdsFirstCompassSpeedUnit;
 
 }  // namespace
 
-COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+COptionsCompass::COptionsCompass(platform::SettingsStore& store,
+                                 core::SharedValue<gps::CompassSettings>& settings,
                                  const core::UnitSettings& units, glide::WindState& wind,
                                  services::StringTable strings)
-    : COptionsPage(kCompassPage, "Compass"),
+    : COptionsPage(store, kCompassPage, "Compass"),
       settings_(settings),
       wind_(wind),
       values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)),
@@ -55,7 +56,7 @@ void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsCompass::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_, wind_);
+    values_.Apply(Store(), settings_, wind_);
 }
 
 }  // namespace frame

@@ -15,7 +15,8 @@ class COptionsCompass final : public COptionsPage {
     // Edits `settings` (the program's), which outlive the page.
     // Speeds are shown in the speed unit of `units`; applying starts the
     // heading method of `wind` anew. The unit's name comes from `strings`.
-    COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+    COptionsCompass(platform::SettingsStore& store,
+                    core::SharedValue<gps::CompassSettings>& settings,
                     const core::UnitSettings& units, glide::WindState& wind,
                     services::StringTable strings);
     void OnApply() override;

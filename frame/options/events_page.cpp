@@ -26,10 +26,11 @@ using xrc::options_general::kInvert;
 
 }  // namespace
 
-COptionsEvents::COptionsEvents(gps::PortReaderServices& services, services::StringTable strings)
-    : COptionsPage(kEventsPage, "Events"),
+COptionsEvents::COptionsEvents(platform::SettingsStore& store, gps::PortReaderServices& services,
+                               services::StringTable strings)
+    : COptionsPage(store, kEventsPage, "Events"),
       services_(services),
-      before_(glide::EventOptions::FromStore(platform::AppSettings(), services)),
+      before_(glide::EventOptions::FromStore(store, services)),
       values_(before_),
       strings_(std::move(strings)) {}
 
@@ -53,7 +54,7 @@ void COptionsEvents::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsEvents::OnApply() {
-    values_.Apply(platform::AppSettings(), before_, services_);
+    values_.Apply(Store(), before_, services_);
 }
 
 }  // namespace frame

@@ -13,7 +13,8 @@ class COptionsEvents final : public COptionsPage {
   public:
     // The inversion is `services`' (the port's), which outlive the page;
     // the conflict box takes its texts from `strings`.
-    COptionsEvents(gps::PortReaderServices& services, services::StringTable strings);
+    COptionsEvents(platform::SettingsStore& store, gps::PortReaderServices& services,
+                   services::StringTable strings);
     void OnApply() override;
 
   private:

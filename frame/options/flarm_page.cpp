@@ -31,9 +31,9 @@ constexpr int kSoundBoxes[4] = {kTrafficSound, kLowAlarmSound, kImportantAlarmSo
 
 }  // namespace
 
-CFLARMoptions::CFLARMoptions(gps::GpsPort& port,
+CFLARMoptions::CFLARMoptions(platform::SettingsStore& store, gps::GpsPort& port,
                              core::SharedValue<gps::SerialPortSettings>& portSettings)
-    : COptionsPage(kFlarmTemplate, "FLARM"), port_(port), portSettings_(portSettings) {
+    : COptionsPage(store, kFlarmTemplate, "FLARM"), port_(port), portSettings_(portSettings) {
     Bind(wxEVT_BUTTON, &CFLARMoptions::OnSetFlarmBaud, this, kSetBaud);
 }
 
@@ -76,7 +76,7 @@ void CFLARMoptions::OnApply() {
         v.sounds[i] = sounds_[i] != 0;
     v.showTcas = showTcas_ != 0;
     v.climb = climb_ != 0;
-    v.Apply(*object, platform::AppSettings());
+    v.Apply(*object, Store());
 }
 
 void CFLARMoptions::OnSetFlarmBaud(wxCommandEvent& /*event*/) {
@@ -84,7 +84,7 @@ void CFLARMoptions::OnSetFlarmBaud(wxCommandEvent& /*event*/) {
     if (combo == nullptr || combo->GetSelection() < 0) return;
     const int index = combo->GetSelection();
     recorder::SetFlarmBaud(index, combo->GetString(static_cast<unsigned>(index)).ToStdWstring(),
-                           port_, portSettings_, platform::AppSettings());
+                           port_, portSettings_, Store());
 }
 
 }  // namespace frame

@@ -19,7 +19,8 @@ class CFLARMoptions final : public COptionsPage {
   public:
     // The baud command sets `port` and stores its rate in `portSettings`;
     // both outlive the page.
-    CFLARMoptions(gps::GpsPort& port, core::SharedValue<gps::SerialPortSettings>& portSettings);
+    CFLARMoptions(platform::SettingsStore& store, gps::GpsPort& port,
+                  core::SharedValue<gps::SerialPortSettings>& portSettings);
     void OnApply() override;
 
   private:

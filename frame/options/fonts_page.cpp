@@ -74,17 +74,18 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
     return font;
 }
 
-COptionsFonts::COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
+COptionsFonts::COptionsFonts(platform::SettingsStore& store, ViewLink& views,
+                             core::SharedValue<map::MapFontSettings>& mapFont,
                              core::SharedValue<glide::DisplayTextSettings>& display,
                              core::SharedText& fontFamily, services::StringTable strings)
-    : COptionsPage(kFontsPage, "Fonts"),
+    : COptionsPage(store, kFontsPage, "Fonts"),
       views_(views),
       mapFont_(mapFont),
       display_(display),
       fontFamily_(fontFamily),
       strings_(std::move(strings)),
-      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(strings_),
-                                       mapFont.Get(), display.Get(), fontFamily.Get())),
+      values_(FontOptions::FromRunning(store, LanguageLetters(strings_), mapFont.Get(),
+                                       display.Get(), fontFamily.Get())),
       mainSize_(values_.MainSize()),
       mapSize_(values_.MapSize()),
       listSize_(values_.ListSize()),
@@ -200,7 +201,7 @@ void COptionsFonts::UpdatePreview() {
 }
 
 void COptionsFonts::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, mapFont_, display_, fontFamily_);
+    values_.Apply(Store(), views_, mapFont_, display_, fontFamily_);
 }
 
 }  // namespace frame

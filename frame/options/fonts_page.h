@@ -18,7 +18,8 @@ class COptionsFonts final : public COptionsPage {
     // The page edits the three and outlives none of them, nor `views` (the
     // main window's link, which makes the fonts again).
     // Its words and preview texts come from `strings`.
-    COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
+    COptionsFonts(platform::SettingsStore& store, ViewLink& views,
+                  core::SharedValue<map::MapFontSettings>& mapFont,
                   core::SharedValue<glide::DisplayTextSettings>& display,
                   core::SharedText& fontFamily, services::StringTable strings);
     void OnApply() override;

@@ -82,8 +82,9 @@ using ids::kIdsMetresLabel;
 
 // --- Miscellaneous.
 
-CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(const FrameSettings& settings, gps::NavBoard& board)
-    : CScrolledPropertyPage(kMiscPage, "Misc"),
+CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(platform::SettingsStore& store,
+                                         const FrameSettings& settings, gps::NavBoard& board)
+    : CScrolledPropertyPage(store, kMiscPage, "Misc"),
       settings_(settings),
       board_(board),
       values_(MiscOptions::FromRunning(settings)) {
@@ -146,13 +147,14 @@ void CKOR_VANoptionsMisc::OnApply() {
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
     if (!Initialised()) applied.variation = settings_.gps.variation.Get().variation;
-    applied.Apply(platform::AppSettings(), settings_, board_);
+    applied.Apply(Store(), settings_, board_);
 }
 
 // --- Units.
 
-CKOR_VANoptionsUnits::CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units)
-    : COptionsPage(kUnitsPage, "Units"), units_(units), values_(units.Get()) {}
+CKOR_VANoptionsUnits::CKOR_VANoptionsUnits(platform::SettingsStore& store,
+                                           core::SharedValue<core::UnitSettings>& units)
+    : COptionsPage(store, kUnitsPage, "Units"), units_(units), values_(units.Get()) {}
 
 void CKOR_VANoptionsUnits::OnInitDialog() {
     Show(kInchesOfMercury, true);
@@ -169,13 +171,14 @@ void CKOR_VANoptionsUnits::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUnits::OnApply() {
-    core::ApplyUnitSettings(values_, units_, platform::AppSettings());
+    core::ApplyUnitSettings(values_, units_, Store());
 }
 
 // --- Logging.
 
-CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture)
-    : CScrolledPropertyPage(kLogPage, "Log"),
+CKOR_VANoptionsLog::CKOR_VANoptionsLog(platform::SettingsStore& store,
+                                       const FrameSettings& settings, gps::RawCapture& capture)
+    : CScrolledPropertyPage(store, kLogPage, "Log"),
       settings_(settings),
       capture_(capture),
       values_(LogOptions::FromRunning(settings, capture)) {
@@ -209,15 +212,16 @@ void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsLog::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_, capture_);
+    values_.Apply(Store(), settings_, capture_);
 }
 
 // --- Second miscellaneous page.
 
-CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(const FrameSettings& settings)
-    : CScrolledPropertyPage(kMisc2Page, "Misc 2"),
+CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(platform::SettingsStore& store,
+                                           const FrameSettings& settings)
+    : CScrolledPropertyPage(store, kMisc2Page, "Misc 2"),
       settings_(settings),
-      values_(Misc2Options::FromRunning(platform::AppSettings(), settings)) {}
+      values_(Misc2Options::FromRunning(store, settings)) {}
 
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -248,13 +252,14 @@ void CKOR_VANoptionsMisc2::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMisc2::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(Store(), settings_);
 }
 
 // --- UTM.
 
-CKOR_VANoptionsUTM::CKOR_VANoptionsUTM(core::SharedValue<core::PositionSettings>& position)
-    : COptionsPage(kUtmPage, "UTM"),
+CKOR_VANoptionsUTM::CKOR_VANoptionsUTM(platform::SettingsStore& store,
+                                       core::SharedValue<core::PositionSettings>& position)
+    : COptionsPage(store, kUtmPage, "UTM"),
       position_(position),
       values_(core::UtmOptions::FromRunning(position)) {}
 
@@ -270,7 +275,7 @@ void CKOR_VANoptionsUTM::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUTM::OnApply() {
-    values_.Apply(platform::AppSettings(), position_);
+    values_.Apply(Store(), position_);
 }
 
 }  // namespace frame

@@ -19,7 +19,8 @@ namespace frame {
 class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
   public:
     // `board`: where the variation in use is read and a manual one set.
-    CKOR_VANoptionsMisc(const FrameSettings& settings, gps::NavBoard& board);
+    CKOR_VANoptionsMisc(platform::SettingsStore& store, const FrameSettings& settings,
+                        gps::NavBoard& board);
     void OnApply() override;
 
   private:
@@ -37,7 +38,8 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
 class CKOR_VANoptionsUnits final : public COptionsPage {
   public:
     // Edits the program's `units`, which outlive the page.
-    explicit CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units);
+    CKOR_VANoptionsUnits(platform::SettingsStore& store,
+                         core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -51,7 +53,8 @@ class CKOR_VANoptionsUnits final : public COptionsPage {
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
   public:
     // The raw capture is the GPS port's `capture`, which outlives the page.
-    CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture);
+    CKOR_VANoptionsLog(platform::SettingsStore& store, const FrameSettings& settings,
+                       gps::RawCapture& capture);
     void OnApply() override;
 
   private:
@@ -66,7 +69,7 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
 
 class CKOR_VANoptionsMisc2 final : public CScrolledPropertyPage {
   public:
-    explicit CKOR_VANoptionsMisc2(const FrameSettings& settings);
+    CKOR_VANoptionsMisc2(platform::SettingsStore& store, const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -80,7 +83,8 @@ class CKOR_VANoptionsMisc2 final : public CScrolledPropertyPage {
 class CKOR_VANoptionsUTM final : public COptionsPage {
   public:
     // `position` (the settings' position values) outlives the page.
-    explicit CKOR_VANoptionsUTM(core::SharedValue<core::PositionSettings>& position);
+    CKOR_VANoptionsUTM(platform::SettingsStore& store,
+                       core::SharedValue<core::PositionSettings>& position);
     void OnApply() override;
 
   private:

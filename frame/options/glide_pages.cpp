@@ -51,13 +51,13 @@ using xrc::options_more::kZoneMarginUnit;
 
 // --- Polar.
 
-COptionsPolars::COptionsPolars(ViewLink& views,
+COptionsPolars::COptionsPolars(platform::SettingsStore& store, ViewLink& views,
                                const core::SharedValue<core::NavigationSettings>& navigation,
                                const core::SharedValue<glide::GlideSettings>& glide,
                                glide::PolarRecord& polar,
                                const core::SharedValue<core::UnitSettings>& units,
                                services::StringTable strings)
-    : COptionsPage(kPolarPage, "Polar"),
+    : COptionsPage(store, kPolarPage, "Polar"),
       views_(views),
       navigation_(navigation),
       glide_(glide),
@@ -127,18 +127,19 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, polar_, navigation_.Get().windCorrection != 0,
+    values_.Apply(Store(), views_, polar_, navigation_.Get().windCorrection != 0,
                   glide_.Get().useConstantGlideSpeed != 0, units_.Get(), strings_);
 }
 
 // --- Display cycle.
 
-COptionsShowQueue::COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display,
+COptionsShowQueue::COptionsShowQueue(platform::SettingsStore& store,
+                                     core::SharedValue<glide::DisplayTextSettings>& display,
                                      core::SharedValue<DisplayCycleSettings>& cycle)
-    : CScrolledPropertyPage(kCyclePage, "Cycle"),
+    : CScrolledPropertyPage(store, kCyclePage, "Cycle"),
       display_(display),
       cycle_(cycle),
-      values_(ShowQueueOptions::FromRunning(platform::AppSettings(), display.Get(), cycle.Get())) {}
+      values_(ShowQueueOptions::FromRunning(store, display.Get(), cycle.Get())) {}
 
 void COptionsShowQueue::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -156,14 +157,15 @@ void COptionsShowQueue::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsShowQueue::OnApply() {
-    values_.Apply(platform::AppSettings(), display_, cycle_);
+    values_.Apply(Store(), display_, cycle_);
 }
 
 // --- OLC weights.
 
-COptionsOLCdistance::COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc,
+COptionsOLCdistance::COptionsOLCdistance(platform::SettingsStore& store,
+                                         core::SharedValue<nav::OlcSettings>& olc,
                                          nav::OlcState& worker)
-    : COptionsPage(kOlcPage, "OLC"),
+    : COptionsPage(store, kOlcPage, "OLC"),
       olc_(olc),
       worker_(worker),
       values_(OlcOptions::FromRunning(olc.Get())) {}
@@ -178,15 +180,16 @@ void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsOLCdistance::OnApply() {
-    values_.Apply(platform::AppSettings(), olc_, worker_);
+    values_.Apply(Store(), olc_, worker_);
 }
 
 // --- Tasks.
 
-COptionsTasks::COptionsTasks(ViewLink& views, core::SharedValue<nav::TaskSettings>& task,
+COptionsTasks::COptionsTasks(platform::SettingsStore& store, ViewLink& views,
+                             core::SharedValue<nav::TaskSettings>& task,
                              core::SharedValue<core::NavigationSettings>& navigation,
                              const core::SharedValue<core::UnitSettings>& units)
-    : CScrolledPropertyPage(kTasksPage, "Tasks"),
+    : CScrolledPropertyPage(store, kTasksPage, "Tasks"),
       views_(views),
       task_(task),
       navigation_(navigation),
@@ -198,8 +201,7 @@ COptionsTasks::COptionsTasks(ViewLink& views, core::SharedValue<nav::TaskSetting
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     const int distanceUnit = units_.Get().dist;
-    values_ = TaskOptions::FromStore(platform::AppSettings(), views_, task_.Get(),
-                                     navigation_.Get(), distanceUnit);
+    values_ = TaskOptions::FromStore(Store(), views_, task_.Get(), navigation_.Get(), distanceUnit);
     const std::wstring_view unit = core::DistanceUnitName(distanceUnit);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));
@@ -219,7 +221,7 @@ void COptionsTasks::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsTasks::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, opened_, task_, navigation_);
+    values_.Apply(Store(), views_, opened_, task_, navigation_);
 }
 
 }  // namespace frame

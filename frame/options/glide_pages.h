@@ -25,7 +25,8 @@ class COptionsPolars final : public COptionsPage {
     // `glide`; `views` (the main window's link, which outlives the page)
     // shows the picture and the speed to fly.
     // Its boxes take their texts from `strings`.
-    COptionsPolars(ViewLink& views, const core::SharedValue<core::NavigationSettings>& navigation,
+    COptionsPolars(platform::SettingsStore& store, ViewLink& views,
+                   const core::SharedValue<core::NavigationSettings>& navigation,
                    const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar,
                    const core::SharedValue<core::UnitSettings>& units,
                    services::StringTable strings);
@@ -50,7 +51,8 @@ class COptionsPolars final : public COptionsPage {
 
 class COptionsShowQueue final : public CScrolledPropertyPage {
   public:
-    COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display,
+    COptionsShowQueue(platform::SettingsStore& store,
+                      core::SharedValue<glide::DisplayTextSettings>& display,
                       core::SharedValue<DisplayCycleSettings>& cycle);
     void OnApply() override;
 
@@ -66,7 +68,8 @@ class COptionsShowQueue final : public CScrolledPropertyPage {
 class COptionsOLCdistance final : public COptionsPage {
   public:
     // `olc` and `worker` (the optimiser a change reaches) outlive the page.
-    COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc, nav::OlcState& worker);
+    COptionsOLCdistance(platform::SettingsStore& store, core::SharedValue<nav::OlcSettings>& olc,
+                        nav::OlcState& worker);
     void OnApply() override;
 
   private:
@@ -80,7 +83,8 @@ class COptionsOLCdistance final : public COptionsPage {
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
     // `views`: the main window's link (the goto line), which outlives the page.
-    COptionsTasks(ViewLink& views, core::SharedValue<nav::TaskSettings>& task,
+    COptionsTasks(platform::SettingsStore& store, ViewLink& views,
+                  core::SharedValue<nav::TaskSettings>& task,
                   core::SharedValue<core::NavigationSettings>& navigation,
                   const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;

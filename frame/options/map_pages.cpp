@@ -62,8 +62,9 @@ using xrc::options_more::kZoomedTrackLength;
 
 // --- Map.
 
-CKOR_VANoptionsMaps::CKOR_VANoptionsMaps(ViewLink& views, const FrameSettings& settings)
-    : CScrolledPropertyPage(kMapPage, "Map"),
+CKOR_VANoptionsMaps::CKOR_VANoptionsMaps(platform::SettingsStore& store, ViewLink& views,
+                                         const FrameSettings& settings)
+    : CScrolledPropertyPage(store, kMapPage, "Map"),
       views_(views),
       settings_(settings),
       values_(MapsOptions::FromRunning(views_, settings)) {}
@@ -107,13 +108,14 @@ void CKOR_VANoptionsMaps::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMaps::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
+    values_.Apply(Store(), views_, opened_, settings_);
 }
 
 // --- Thermal mode.
 
-COptionsThermalMode::COptionsThermalMode(ViewLink& views, const FrameSettings& settings)
-    : CScrolledPropertyPage(kThermalPage, "Thermal"),
+COptionsThermalMode::COptionsThermalMode(platform::SettingsStore& store, ViewLink& views,
+                                         const FrameSettings& settings)
+    : CScrolledPropertyPage(store, kThermalPage, "Thermal"),
       views_(views),
       settings_(settings),
       values_(ThermalModeOptions::FromRunning(views_, settings)) {}
@@ -163,15 +165,16 @@ void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsThermalMode::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
+    values_.Apply(Store(), views_, opened_, settings_);
 }
 
 // --- Reachable outline.
 
 CReachableOutlineOptions::CReachableOutlineOptions(
-    ViewLink& views, core::SharedValue<glide::ReachableOutlineSettings>& settings,
+    platform::SettingsStore& store, ViewLink& views,
+    core::SharedValue<glide::ReachableOutlineSettings>& settings,
     const core::SharedValue<core::UnitSettings>& units)
-    : COptionsPage(kReachPage, "Reach"),
+    : COptionsPage(store, kReachPage, "Reach"),
       views_(views),
       settings_(settings),
       units_(units),
@@ -192,7 +195,7 @@ void CReachableOutlineOptions::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CReachableOutlineOptions::OnApply() {
-    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
+    values_.Apply(Store(), views_, opened_, settings_);
 }
 
 }  // namespace frame

@@ -14,7 +14,8 @@ namespace frame {
 class CKOR_VANoptionsMaps final : public CScrolledPropertyPage {
   public:
     // `views`: the main window's link to the map, which outlives the page.
-    CKOR_VANoptionsMaps(ViewLink& views, const FrameSettings& settings);
+    CKOR_VANoptionsMaps(platform::SettingsStore& store, ViewLink& views,
+                        const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -30,7 +31,8 @@ class CKOR_VANoptionsMaps final : public CScrolledPropertyPage {
 class COptionsThermalMode final : public CScrolledPropertyPage {
   public:
     // `views`: the main window's link to the map, which outlives the page.
-    COptionsThermalMode(ViewLink& views, const FrameSettings& settings);
+    COptionsThermalMode(platform::SettingsStore& store, ViewLink& views,
+                        const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -47,7 +49,7 @@ class CReachableOutlineOptions final : public COptionsPage {
   public:
     // The MacCready is shown in the climb unit of `units`; `views` (the
     // main window's link, which outlives the page) shows the outline.
-    CReachableOutlineOptions(ViewLink& views,
+    CReachableOutlineOptions(platform::SettingsStore& store, ViewLink& views,
                              core::SharedValue<glide::ReachableOutlineSettings>& settings,
                              const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;

@@ -14,8 +14,8 @@ namespace frame {
 
 namespace gui = platform::gui;
 
-COptionsPage::COptionsPage(int templateId, wxString title)
-    : templateId_(templateId), title_(std::move(title)) {}
+COptionsPage::COptionsPage(platform::SettingsStore& store, int templateId, wxString title)
+    : store_(store), templateId_(templateId), title_(std::move(title)) {}
 
 bool COptionsPage::CreatePage(wxWindow* book) {
     return wxXmlResource::Get()->LoadPanel(this, book, std::to_string(templateId_));
@@ -59,8 +59,9 @@ void COptionsPage::SetSpin(int id, int minimum, int maximum, int position, int b
     });
 }
 
-CScrolledPropertyPage::CScrolledPropertyPage(int templateId, wxString title, int lastControlId)
-    : COptionsPage(templateId, std::move(title)), lastControlId_(lastControlId) {
+CScrolledPropertyPage::CScrolledPropertyPage(platform::SettingsStore& store, int templateId,
+                                             wxString title, int lastControlId)
+    : COptionsPage(store, templateId, std::move(title)), lastControlId_(lastControlId) {
     Bind(wxEVT_SCROLLWIN_TOP, &CScrolledPropertyPage::OnVScroll, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CScrolledPropertyPage::OnVScroll, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CScrolledPropertyPage::OnVScroll, this);

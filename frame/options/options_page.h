@@ -6,6 +6,7 @@
 // page is applied, and a page never shown applies the values it took from
 // the running settings, so it changes nothing the pilot set.
 //
+// Every page reads and writes the settings store its sheet hands it.
 // Tall pages scroll (CScrolledPropertyPage). UI thread only.
 
 #include <wx/panel.h>
@@ -19,12 +20,17 @@
 class wxScrollWinEvent;
 class wxSizeEvent;
 
+namespace platform {
+class SettingsStore;
+}  // namespace platform
+
 namespace frame {
 
 class COptionsPage : public wxPanel {
   public:
-    // templateId: the page's template; title: the tab's text.
-    COptionsPage(int templateId, wxString title);
+    // templateId: the page's template; title: the tab's text; `store`, the
+    // store the page reads and applies to, outlives it.
+    COptionsPage(platform::SettingsStore& store, int templateId, wxString title);
     ~COptionsPage() override = default;
     COptionsPage(const COptionsPage&) = delete;
     COptionsPage& operator=(const COptionsPage&) = delete;
@@ -46,6 +52,7 @@ class COptionsPage : public wxPanel {
     virtual void OnApply() = 0;
 
   protected:
+    platform::SettingsStore& Store() const { return store_; }
     virtual void DoDataExchange(platform::gui::CDataExchange* pDX) = 0;
     virtual void OnInitDialog() {}
 
@@ -61,6 +68,7 @@ class COptionsPage : public wxPanel {
     void SetSpin(int id, int minimum, int maximum, int position, int buddyId);
 
   private:
+    platform::SettingsStore& store_;
     int templateId_;
     wxString title_;
     bool initialised_ = false;
@@ -73,7 +81,8 @@ class CScrolledPropertyPage : public COptionsPage {
   public:
     static constexpr int kLastControlId = xrc::options_general::kPageEnd;
     static_assert(kLastControlId == xrc::options_more::kPageEnd);
-    CScrolledPropertyPage(int templateId, wxString title, int lastControlId = kLastControlId);
+    CScrolledPropertyPage(platform::SettingsStore& store, int templateId, wxString title,
+                          int lastControlId = kLastControlId);
 
     void ScrollToTop();
     const ScrollState& State() const { return scroll_; }

@@ -32,8 +32,8 @@ constexpr int kLeastPageHeight = 160;
 }  // namespace
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                                 const FrameSettings& settings, fix::FixPath fixes,
-                                 gps::GpsPort& port, ViewLink& views)
+                                 platform::SettingsStore& store, const FrameSettings& settings,
+                                 fix::FixPath fixes, gps::GpsPort& port, ViewLink& views)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -41,36 +41,38 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
-    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings, port.Capture()));
-    AddPage(std::make_unique<CKOR_VANoptionsMaps>(views, settings));
-    AddPage(std::make_unique<COptionsThermalMode>(views, settings));
-    AddPage(std::make_unique<COptionsPolars>(views, settings.core.navigation, settings.glide.glide,
-                                             fixes.glide.polar, settings.core.units,
-                                             settings.strings));
-    AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings, fixes.board));
-    AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
-    AddPage(std::make_unique<COptionsCompass>(settings.gps.compass, settings.core.units.Get(),
-                                              fixes.glide.wind, settings.strings));
-    AddPage(std::make_unique<COptionsWinds>(settings.gps.wind, settings.core.units,
+    AddPage(std::make_unique<CKOR_VANoptionsLog>(store, settings, port.Capture()));
+    AddPage(std::make_unique<CKOR_VANoptionsMaps>(store, views, settings));
+    AddPage(std::make_unique<COptionsThermalMode>(store, views, settings));
+    AddPage(std::make_unique<COptionsPolars>(store, views, settings.core.navigation,
+                                             settings.glide.glide, fixes.glide.polar,
+                                             settings.core.units, settings.strings));
+    AddPage(std::make_unique<CKOR_VANoptionsMisc>(store, settings, fixes.board));
+    AddPage(std::make_unique<CKOR_VANoptionsMisc2>(store, settings));
+    AddPage(std::make_unique<COptionsCompass>(store, settings.gps.compass,
+                                              settings.core.units.Get(), fixes.glide.wind,
+                                              settings.strings));
+    AddPage(std::make_unique<COptionsWinds>(store, settings.gps.wind, settings.core.units,
                                             fixes.glide.wind, settings.strings));
-    AddPage(std::make_unique<COptionsAlarmZones>(views, settings.map.alarmZones,
+    AddPage(std::make_unique<COptionsAlarmZones>(store, views, settings.map.alarmZones,
                                                  settings.core.altitudeWarnings,
                                                  fixes.mailbox.Qnh(), settings.core.units.Get()));
-    AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText,
+    AddPage(std::make_unique<COptionsShowQueue>(store, settings.glide.displayText,
                                                 settings.frame.displayCycle));
-    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>(settings, fixes));
-    AddPage(std::make_unique<COptionsEvents>(port.Services(), settings.strings));
-    AddPage(std::make_unique<CKOR_VANoptionsUnits>(settings.core.units));
-    AddPage(std::make_unique<COptionsTasks>(views, settings.nav.task, settings.core.navigation,
-                                            settings.core.units));
-    AddPage(std::make_unique<CReachableOutlineOptions>(views, settings.glide.reachableOutline,
-                                                       settings.core.units));
-    AddPage(std::make_unique<CKOR_VANoptionsUTM>(settings.core.position));
-    AddPage(std::make_unique<COptionsFonts>(views, settings.map.font, settings.glide.displayText,
-                                            settings.core.fontFamily, settings.strings));
+    AddPage(std::make_unique<COptionsOLCdistance>(store, settings.nav.olc, fixes.nav.olc));
+    AddPage(std::make_unique<COptionsTeam>(store, settings, fixes));
+    AddPage(std::make_unique<COptionsEvents>(store, port.Services(), settings.strings));
+    AddPage(std::make_unique<CKOR_VANoptionsUnits>(store, settings.core.units));
+    AddPage(std::make_unique<COptionsTasks>(store, views, settings.nav.task,
+                                            settings.core.navigation, settings.core.units));
+    AddPage(std::make_unique<CReachableOutlineOptions>(
+        store, views, settings.glide.reachableOutline, settings.core.units));
+    AddPage(std::make_unique<CKOR_VANoptionsUTM>(store, settings.core.position));
+    AddPage(std::make_unique<COptionsFonts>(store, views, settings.map.font,
+                                            settings.glide.displayText, settings.core.fontFamily,
+                                            settings.strings));
     // The 19th page, only while the FLARM library's object exists.
-    if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
+    if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(store, port, settings.gps.port));
 
     // The pages scroll what they cannot show, so the sheet never asks for
     // more height than the screen leaves: else the whole sheet scrolled and
@@ -145,10 +147,11 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
     if (ApplyAll()) EndModal(wxID_OK);
 }
 
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    fix::FixPath fixes, gps::GpsPort& port, ViewLink& views) {
-    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
-                          fixes, port, views);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, platform::SettingsStore& store,
+                    const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
+                    ViewLink& views) {
+    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), store,
+                          settings, fixes, port, views);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

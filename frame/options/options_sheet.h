@@ -25,15 +25,15 @@ class COptionsPage;
 
 class CKOR_VANoptions final : public wxDialog {
   public:
-    // The pages edit `settings`; the alarm-zone page hands a typed QNH to
+    // The pages edit `settings` and write them to `store`; the alarm-zone page hands a typed QNH to
     // the fix thread's mailbox of `fixes`, the OLC page reaches its
     // optimiser and the team page its waypoints; the FLARM page sets the
     // rate of `port`; `views`, the main window's link, carries what the
     // pages change beyond the settings to the map and the position page.
     // All outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                    const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-                    ViewLink& views);
+                    platform::SettingsStore& store, const FrameSettings& settings,
+                    fix::FixPath fixes, gps::GpsPort& port, ViewLink& views);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -59,7 +59,8 @@ class CKOR_VANoptions final : public wxDialog {
 
 // The frame's options command: runs the sheet from lastPage, which then
 // holds the page to open with next time; wxID_OK or wxID_CANCEL.
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    fix::FixPath fixes, gps::GpsPort& port, ViewLink& views);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, platform::SettingsStore& store,
+                    const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
+                    ViewLink& views);
 
 }  // namespace frame

@@ -39,8 +39,9 @@ using core::kRadiansPerDegree;
 
 }  // namespace
 
-COptionsTeam::COptionsTeam(const FrameSettings& settings, fix::FixPath fixes)
-    : COptionsPage(kTeamPage, "Team"),
+COptionsTeam::COptionsTeam(platform::SettingsStore& store, const FrameSettings& settings,
+                           fix::FixPath fixes)
+    : COptionsPage(store, kTeamPage, "Team"),
       settings_(settings),
       fixes_(fixes),
       values_(nav::TeamOptions::FromRunning(settings.nav.team.Get())) {
@@ -129,7 +130,8 @@ void COptionsTeam::OnCodeTyped(wxCommandEvent&) {
 }
 
 void COptionsTeam::OnPickCentre(wxCommandEvent&) {
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_, fixes_);
+    const std::optional<core::WaypointRecord> picked =
+        PickWaypoint(this, Store(), settings_, fixes_);
     if (!picked) return;
     values_.wptName = std::wstring(picked->name.View());
     ShowCentre(picked->longitude, picked->latitude);
@@ -149,10 +151,10 @@ void COptionsTeam::OnPickCentre(wxCommandEvent&) {
 
 void COptionsTeam::OnApply() {
     if (!Initialised()) {
-        nav::TeamOptions::ApplyRunning(platform::AppSettings(), settings_.nav.team.Get());
+        nav::TeamOptions::ApplyRunning(Store(), settings_.nav.team.Get());
         return;
     }
-    values_.Apply(platform::AppSettings(), settings_.nav.team);
+    values_.Apply(Store(), settings_.nav.team);
 }
 
 }  // namespace frame

@@ -19,7 +19,7 @@ class COptionsTeam final : public COptionsPage {
   public:
     // `settings` and the objects of `fixes` (for the waypoint picker)
     // outlive the page.
-    COptionsTeam(const FrameSettings& settings, fix::FixPath fixes);
+    COptionsTeam(platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes);
     void OnApply() override;
 
   private:

@@ -50,7 +50,7 @@ MapViewValues MapViewValues::FromStore(const platform::SettingsStore& store) {
 
 MapViewValues ViewLink::Values() {
     if (!loaded_) {
-        values_ = MapViewValues::FromStore(platform::AppSettings());
+        values_ = MapViewValues::FromStore(store_);
         loaded_ = true;
     }
     return values_;

@@ -53,7 +53,11 @@ struct MapViewValues {
 
 class ViewLink {
   public:
+    // `store`, which Values reads once, outlives the link.
+    explicit ViewLink(const platform::SettingsStore& store) : store_(store) {}
     virtual ~ViewLink() = default;
+    ViewLink(const ViewLink&) = delete;
+    ViewLink& operator=(const ViewLink&) = delete;
 
     virtual MapViewValues Values();
     virtual void SetValues(const MapViewValues& values);
@@ -100,6 +104,7 @@ class ViewLink {
     bool Loaded() const { return loaded_; }
 
   private:
+    const platform::SettingsStore& store_;
     bool loaded_ = false;
     MapViewValues values_;
     int glideModeIndicator_ = 5;

@@ -25,10 +25,11 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+COptionsWinds::COptionsWinds(platform::SettingsStore& store,
+                             core::SharedValue<gps::WindSettings>& settings,
                              const core::SharedValue<core::UnitSettings>& units,
                              glide::WindState& wind, services::StringTable strings)
-    : CScrolledPropertyPage(kWindPage, "Wind"),
+    : CScrolledPropertyPage(store, kWindPage, "Wind"),
       settings_(settings),
       units_(units),
       wind_(wind),
@@ -75,7 +76,7 @@ void COptionsWinds::ShowTriggerChoices(int method) {
 }
 
 void COptionsWinds::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_, wind_);
+    values_.Apply(Store(), settings_, wind_);
 }
 
 }  // namespace frame

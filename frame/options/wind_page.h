@@ -17,7 +17,7 @@ class COptionsWinds final : public CScrolledPropertyPage {
     // Speeds are shown in the speed unit of `units`; applying the heading
     // method starts that of `wind` anew.
     // The unit's name comes from `strings`.
-    COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+    COptionsWinds(platform::SettingsStore& store, core::SharedValue<gps::WindSettings>& settings,
                   const core::SharedValue<core::UnitSettings>& units, glide::WindState& wind,
                   services::StringTable strings);
     void OnApply() override;

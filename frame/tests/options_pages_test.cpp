@@ -44,6 +44,7 @@ constexpr char kMaps[] = "Options\\Maps";
 // What the pages asked of the views.
 class RecordingLink final : public ViewLink {
   public:
+    explicit RecordingLink(const platform::SettingsStore& store) : ViewLink(store) {}
     void StartMapTimer(int intervalMs) override { timers.push_back(intervalMs); }
     void SetMapMargin(float fraction) override { margin = fraction; }
     void InvalidateMap() override { ++invalidated; }
@@ -75,11 +76,6 @@ class RecordingLink final : public ViewLink {
 
 class OptionsPages : public ::testing::Test {
   protected:
-    OptionsPages() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-    }
-    ~OptionsPages() override { platform::SetAppSettings(nullptr); }
     std::uint32_t Int(const char* section, const char* name) const {
         return store_.GetInt(section, name, 0xDEADu);
     }
@@ -88,7 +84,7 @@ class OptionsPages : public ::testing::Test {
     }
 
     platform::SettingsStore store_{""};
-    RecordingLink views_;
+    RecordingLink views_{store_};
     TestSettings settings_;
 };
 

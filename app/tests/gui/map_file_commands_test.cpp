@@ -83,8 +83,8 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         document_ = std::make_unique<map::MapDocument>(
             platform::AppSettings(), settings_.core, settings_.map, fixes_.board, fixes_.pass,
             tasks_.destination, nav_.waypoints, strings_);
-        window_ = new frame::CMainFrame(settings_.Frame(tasks_, strings_), fixes_.Path(nav_), port_,
-                                        recorder_, *document_);
+        window_ = new frame::CMainFrame(platform::AppSettings(), settings_.Frame(tasks_, strings_),
+                                        fixes_.Path(nav_), port_, recorder_, *document_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));

@@ -74,11 +74,13 @@ class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
-    ViewLink views_;
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
+    ViewLink views_{Store()};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         settings_.core.documentsFolder.Set(platform::FromUtf8(folder_.Path().string()) + L"/");
         std::wstring path = platform::FromUtf8(folder_.Write("points.dta", kWaypoints).string());
         ASSERT_EQ(nav::OpenWaypointFile(objects_.nav.waypoints, path, true, true, false).chosen, 1);
@@ -90,7 +92,6 @@ class CockpitScreenTest : public testing::BundleSuite {
     void TearDown() override {
         main_->Destroy();
         nav::CloseWaypoints(objects_.nav.waypoints, 1000);
-        platform::SetAppSettings(nullptr);
     }
 
     // Runs the dialog as the program does and checks it once it shows.
@@ -132,9 +133,9 @@ TEST_F(CockpitScreenTest, TheSmallDialogs) {
 
 TEST_F(CockpitScreenTest, TheIgcHeaderWithEachKindOfHeader) {
     recorder::IgcHeaderTexts headerTexts;
-    CIGCHeaderDlg header(main_, headerTexts, settings_.strings);
+    CIGCHeaderDlg header(main_, Store(), headerTexts, settings_.strings);
     Check(header, [&] { return header.DoModal(); }, "igc_header");
-    CIGCHeaderDlg phrase(main_, headerTexts, settings_.strings);
+    CIGCHeaderDlg phrase(main_, Store(), headerTexts, settings_.strings);
     Check(phrase, [&] { return phrase.DoModal(); }, "igc_header_phrase", [&] {
         auto* kinds = dynamic_cast<wxComboBox*>(phrase.FindWindow(igc_ids::kKindBox));
         ASSERT_NE(kinds, nullptr);
@@ -149,19 +150,19 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     for (const auto& [mode, name] : {std::pair{TaskDialogMode::kWaypointList, "waypoint_list"},
                                      std::pair{TaskDialogMode::kReachable, "reachable_list"},
                                      std::pair{TaskDialogMode::kEditor, "task_editor"}}) {
-        CTaskDialog dialog(main_, settings_.Frame(), objects_.Path(),
+        CTaskDialog dialog(main_, Store(), settings_.Frame(), objects_.Path(),
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, settings_.strings, settings_.tasks.edited,
+    CTaskPointDialog points(main_, Store(), settings_.strings, settings_.tasks.edited,
                             settings_.tasks.TaskLock, settings_.nav.task.Get(),
                             settings_.core.units.Get().dist);
     Check(points, [&] { return points.DoModal(); }, "task_points");
-    CTaskLimitsDialog limits(main_, settings_.nav.taskLimits, settings_.core.units.Get());
+    CTaskLimitsDialog limits(main_, Store(), settings_.nav.taskLimits, settings_.core.units.Get());
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
-    CNewWaypointDialog waypoint(main_, settings_.Frame(), objects_.Path());
+    CNewWaypointDialog waypoint(main_, Store(), settings_.Frame(), objects_.Path());
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
-    CNewWaypointDialog mapPoint(main_, settings_.Frame(), objects_.Path(), true);
+    CNewWaypointDialog mapPoint(main_, Store(), settings_.Frame(), objects_.Path(), true);
     Check(mapPoint, [&] { return mapPoint.DoModal(); }, "new_map_point");
 }
 
@@ -170,13 +171,13 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                      settings_.core.navigation, gps::WindMethod::kNone, settings_.core.units.Get(),
                      settings_.strings);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
-    CTeamDialog team(main_, nav::TeamDialogModel{});
+    CTeamDialog team(main_, Store(), nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
     int numbered = 0;
-    CGlideSettingsDlg glide(main_, settings_.Frame(), numbered, views_);
+    CGlideSettingsDlg glide(main_, Store(), settings_.Frame(), numbered, views_);
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
     // The numbering box's longer text, once the previous point is prompted.
-    CGlideSettingsDlg previous(main_, settings_.Frame(), numbered, views_);
+    CGlideSettingsDlg previous(main_, Store(), settings_.Frame(), numbered, views_);
     Check(
         previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
         [&] {
@@ -197,7 +198,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), objects_.Path(),
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, Store(), settings_.Frame(), objects_.Path(),
                           objects_.port, views_);
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -255,11 +256,10 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    map::MapDocument document(platform::AppSettings(), settings_.core, settings_.map,
-                              objects_.fixes.board, objects_.fixes.pass,
-                              settings_.tasks.destination, objects_.nav.waypoints,
-                              settings_.strings);
-    auto* window = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port,
+    map::MapDocument document(Store(), settings_.core, settings_.map, objects_.fixes.board,
+                              objects_.fixes.pass, settings_.tasks.destination,
+                              objects_.nav.waypoints, settings_.strings);
+    auto* window = new CMainFrame(Store(), settings_.Frame(), objects_.Path(), objects_.port,
                                   objects_.recorder, document);
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();

@@ -38,9 +38,10 @@ class DialogKeysTest : public testing::BundleSuite {
     const gps::NavBoard board_{};
 
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
+        store_ = std::make_unique<platform::SettingsStore>(scratch_ / "settings");
     }
-    void TearDown() override { platform::SetAppSettings(nullptr); }
+    void TearDown() override { store_.reset(); }
+    platform::SettingsStore& Store() { return *store_; }
 
     // Shows the dialog; once `focus` (or the dialog) holds the keyboard
     // focus, the key goes through the display. What the dialog ended with
@@ -64,14 +65,15 @@ class DialogKeysTest : public testing::BundleSuite {
     }
 
     test_support::ScratchFolder scratch_{"dialog-keys"};
+    std::unique_ptr<platform::SettingsStore> store_;
     platform::gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
 };
 
 TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     int numbered = 0;
-    ViewLink views;
-    CGlideSettingsDlg glide(nullptr, settings_.Frame(), numbered, views);
+    ViewLink views{Store()};
+    CGlideSettingsDlg glide(nullptr, Store(), settings_.Frame(), numbered, views);
     ASSERT_TRUE(glide.Loaded());
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
@@ -94,14 +96,14 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButton) {
     EXPECT_EQ(declare.m_nResult, 2);
 
     recorder::IgcHeaderTexts headerTexts;
-    CIGCHeaderDlg header(nullptr, headerTexts, settings_.strings);
+    CIGCHeaderDlg header(nullptr, Store(), headerTexts, settings_.strings);
     auto* pilot = dynamic_cast<wxComboBox*>(header.FindWindow(xrc::igc_header_dialog::kPilotBox));
     ASSERT_NE(pilot, nullptr);
     pilot->ChangeValue("Anna");
     EXPECT_EQ(PressIn(
                   header, [&] { return header.DoModal(); }, WXK_RETURN, pilot),
               wxID_OK);
-    EXPECT_EQ(platform::AppSettings().GetString("IGCHeaders", "PLT", std::wstring_view()), L"Anna");
+    EXPECT_EQ(Store().GetString("IGCHeaders", "PLT", std::wstring_view()), L"Anna");
 }
 
 }  // namespace

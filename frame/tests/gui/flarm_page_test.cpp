@@ -43,16 +43,14 @@ class FlarmPageTest : public ::testing::Test {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
-    ViewLink views_;
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
+    ViewLink views_{Store()};
 
-    FlarmPageTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-    }
     ~FlarmPageTest() override {
         g_pFlarmObject.store(nullptr);
         objects_.port.CloseGpsPort();
-        platform::SetAppSettings(nullptr);
     }
 
     // The stand-in library's object becomes the program's FLARM object.
@@ -90,14 +88,14 @@ TEST_F(FlarmPageTest, ThePageIsThereOnlyWithTheFlarmObject) {
     ASSERT_TRUE(installation_.XrcLoaded());
     int without = 0;
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, views_);
         without = sheet.PageCount();
         EXPECT_EQ(FlarmPage(sheet), nullptr);
     }
     BindStub();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, views_);
     EXPECT_EQ(without, 18);
     EXPECT_EQ(sheet.PageCount(), 19);
     EXPECT_EQ(sheet.Page(18)->TemplateId(), kFlarmTemplate);
@@ -108,8 +106,8 @@ TEST_F(FlarmPageTest, OkWritesTheBitsAndValuesIntoTheObjectAndTheSettings) {
     object.sounds = 0x15;  // 0x1, 0x4 and a bit the page does not show
     object.showTcas = 1;
     object.climb = 0;
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, views_);
     COptionsPage* page = FlarmPage(sheet);
     ASSERT_NE(page, nullptr);
     const int ids[] = {kTrafficSound,     kLowAlarmSound, kImportantAlarmSound,
@@ -131,7 +129,7 @@ TEST_F(FlarmPageTest, OkWritesTheBitsAndValuesIntoTheObjectAndTheSettings) {
     EXPECT_EQ(object.sounds, 0x1E);
     EXPECT_EQ(object.showTcas, 0);
     EXPECT_EQ(object.climb, 1);
-    platform::SettingsStore& store = platform::AppSettings();
+    platform::SettingsStore& store = Store();
     EXPECT_EQ(store.GetInt("Settings", "FLARMsounds", 0), 0x1EU);
     EXPECT_EQ(store.GetInt("Settings", "FLARMshowTCAS", 9), 0U);
     EXPECT_EQ(store.GetInt("Settings", "FLARMclimb", 9), 1U);
@@ -148,8 +146,8 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
     for (const Case& c : cases) {
         ASSERT_TRUE(
             objects_.port.OpenGpsPort(platform::FromUtf8(pty.Path()), {.baudRate = c.rate}));
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, views_);
         COptionsPage* page = FlarmPage(sheet);
         ASSERT_NE(page, nullptr);
         auto* combo = dynamic_cast<wxComboBox*>(page->FindWindow(kBaudCombo));

@@ -44,7 +44,7 @@ namespace frame_dialog_ids = xrc::frame_dialogs;
 class FrameCommandsGuiTest : public frame::testing::MainFrameSuite {
   protected:
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
+        store_ = std::make_unique<platform::SettingsStore>(scratch_ / "settings");
     }
     void Menu(int command) {
         wxCommandEvent event(wxEVT_MENU, platform::gui::WxIdFromCommand(command));
@@ -61,7 +61,7 @@ class FrameCommandsGuiTest : public frame::testing::MainFrameSuite {
         EXPECT_EQ(portrait ? mapSize.y : mapSize.x, layout.mapLength) << layout.state;
         EXPECT_EQ(portrait ? pageSize.y : pageSize.x, layout.positionLength) << layout.state;
         EXPECT_EQ(frame_->NavDisplay(), layout.state);
-        EXPECT_EQ(platform::AppSettings().GetInt("Settings", "lastNavDisplaySetting", 9),
+        EXPECT_EQ(Store().GetInt("Settings", "lastNavDisplaySetting", 9),
                   static_cast<std::uint32_t>(layout.stored));
         EXPECT_EQ(frame_->positionLayoutWord, layout.layoutWord);
     }
@@ -109,8 +109,7 @@ TEST_F(FrameCommandsGuiTest, LandscapeAlternatesAndTheStateHoldsAfterARestart) {
     window.Destroy();
     platform::gui::ProcessEventsFor(50ms);
     CMainFrame& again = Open({800, 480});
-    const int stored =
-        static_cast<int>(platform::AppSettings().GetInt("Settings", "lastNavDisplaySetting", 0));
+    const int stored = static_cast<int>(Store().GetInt("Settings", "lastNavDisplaySetting", 0));
     again.RestoreNavDisplay(1);
     again.SetNavDisplay(stored);
     if (stored > 0) Menu(frame::cmd::kSwitchNavDisplay);
@@ -172,10 +171,10 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
                           Case{0, 1.25F, "0.78", "0.02", false, 999}}) {
         settings_.core.units.Set({.dist = c.unit});
         settings_.glide.glide.Update([&c](auto& s) { s.autodetectRadius = c.km; });
-        platform::AppSettings().WriteInt("Settings", "AutodetectRadius", 999);
+        Store().WriteInt("Settings", "AutodetectRadius", 999);
         int numbered = 0;
-        frame::ViewLink views;
-        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame(), numbered, views);
+        frame::ViewLink views{Store()};
+        frame::CGlideSettingsDlg dialog(nullptr, Store(), settings_.Frame(), numbered, views);
         ASSERT_TRUE(dialog.Loaded());
         dialog.InitDialog();
         auto* radius = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(frame_dialog_ids::kRadius));
@@ -185,8 +184,7 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         ok.SetEventObject(dialog.FindWindow(wxID_OK));
         dialog.GetEventHandler()->ProcessEvent(ok);
-        EXPECT_EQ(platform::AppSettings().GetInt("Settings", "AutodetectRadius", 0), c.stored)
-            << c.typed;
+        EXPECT_EQ(Store().GetInt("Settings", "AutodetectRadius", 0), c.stored) << c.typed;
         EXPECT_EQ(boxes->Boxes().empty(), c.accepted) << c.typed;
         boxes->Clear();
     }

@@ -31,15 +31,15 @@ using frame::testing::kBinaryDir;
 
 class IgcHeaderDialogTest : public ::testing::Test {
   protected:
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
     IgcHeaderDialogTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        platform::SettingsStore& settings = platform::AppSettings();
+        platform::SettingsStore& settings = Store();
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Anna"));
         settings.WriteString("IGCHeaders", "CID", std::wstring_view(L"XY"));
         settings.WriteString("IGCHeaders\\PilotNames", "Entry0", std::wstring_view(L"Bert"));
     }
-    ~IgcHeaderDialogTest() override { platform::SetAppSettings(nullptr); }
 
     int RunModal(const std::function<void()>& drive) {
         wxTheApp->CallAfter([this, drive] {
@@ -77,7 +77,8 @@ class IgcHeaderDialogTest : public ::testing::Test {
 
 TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
+    dialog_ =
+        std::make_unique<CIGCHeaderDlg>(nullptr, Store(), headerTexts_, services::StringTable());
     const int result = RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);
@@ -124,7 +125,7 @@ TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     EXPECT_EQ(lines[1], L"HFPRSPRESSALTSENSOR: None\r\n");
     EXPECT_EQ(lines[2], L"HFCIDCOMPETITION ID: ABC\r\n");
     EXPECT_TRUE(lines[5].starts_with(L"HFSECOOSECURITYPHRASE: 16"));
-    const platform::SettingsStore& settings = platform::AppSettings();
+    const platform::SettingsStore& settings = Store();
     EXPECT_EQ(settings.GetString("IGCHeaders", "CID", std::wstring_view()), L"ABC");
     EXPECT_EQ(settings.GetString("IGCHeaders\\CompIDs", "Entry0", std::wstring_view()), L"ABC");
     // A new pilot name is added after the remembered ones (asked first).
@@ -138,11 +139,12 @@ TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
 TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
     ASSERT_TRUE(installation_.XrcLoaded());
     for (const std::wstring& type : {std::wstring(L"Demo Standard"), std::wstring(30, L'W')}) {
-        platform::SettingsStore& settings = platform::AppSettings();
+        platform::SettingsStore& settings = Store();
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Demo Pilot"));
         settings.WriteString("IGCHeaders", "GTY", std::wstring_view(type));
         settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-DEMO"));
-        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
+        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, Store(), headerTexts_,
+                                                  services::StringTable());
         RunModal([this] {
             for (const int id :
                  {igc_ids::kPilotBox, igc_ids::kGliderTypeBox, igc_ids::kGliderIdBox}) {
@@ -159,7 +161,8 @@ TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
 
 TEST_F(IgcHeaderDialogTest, EnterAddsToAHistoryAndCtrlBackspaceDeletesFromIt) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
+    dialog_ =
+        std::make_unique<CIGCHeaderDlg>(nullptr, Store(), headerTexts_, services::StringTable());
     RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);
@@ -171,14 +174,14 @@ TEST_F(IgcHeaderDialogTest, EnterAddsToAHistoryAndCtrlBackspaceDeletesFromIt) {
         };
         pilot->ChangeValue("Carla");
         press(WXK_RETURN);
-        EXPECT_EQ(core::LoadHistory(platform::AppSettings(), "IGCHeaders\\PilotNames"),
+        EXPECT_EQ(core::LoadHistory(Store(), "IGCHeaders\\PilotNames"),
                   (std::vector<std::wstring>{L"Bert", L"Carla"}));
         pilot->ChangeValue("Bert");
         press(WXK_BACK);  // without Ctrl: an ordinary key
         EXPECT_EQ(pilot->GetCount(), 2U);
         press(WXK_CONTROL);
         press(WXK_BACK);
-        EXPECT_EQ(core::LoadHistory(platform::AppSettings(), "IGCHeaders\\PilotNames"),
+        EXPECT_EQ(core::LoadHistory(Store(), "IGCHeaders\\PilotNames"),
                   std::vector<std::wstring>{L"Carla"});
         EXPECT_EQ(boxes_->Boxes().size(), 2U);  // each change asked first
     });

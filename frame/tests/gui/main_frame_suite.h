@@ -1,9 +1,13 @@
 #pragma once
 // What the tests over the whole main window share: the built bundle for the
 // suite, the frame opened at a screen size, and after each test the frame
-// destroyed, the stop flag lowered and the settings store let go.
+// destroyed, the stop flag lowered and the settings store let go. The frame
+// is handed the suite's settings store: an in-memory one unless a test
+// makes another before it opens the frame.
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 
 #include "frame/main_frame.h"
 #include "frame/tests/gui/dialog_test_support.h"
@@ -21,6 +25,10 @@ class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+
+    platform::SettingsStore& Store() { return *store_; }
 
     void TearDown() override {
         using namespace std::chrono_literals;
@@ -34,7 +42,7 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port,
+        frame_ = new CMainFrame(*store_, settings_.Frame(), objects_.Path(), objects_.port,
                                 objects_.recorder, Document());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
@@ -42,12 +50,12 @@ class MainFrameSuite : public BundleSuite {
         return *frame_;
     }
 
-    // The map the frame's map window shows, over the store the test
-    // installs; made when first asked for.
+    // The map the frame's map window shows, over the test's store; made
+    // when first asked for.
     map::MapDocument& Document() {
         if (!mapDocument_) {
             mapDocument_ = std::make_unique<map::MapDocument>(
-                platform::AppSettings(), settings_.core, settings_.map, objects_.fixes.board,
+                Store(), settings_.core, settings_.map, objects_.fixes.board,
                 objects_.fixes.pass, settings_.tasks.destination, objects_.nav.waypoints,
                 settings_.strings);
         }

@@ -165,15 +165,14 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
 
 TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     platform::ScopedRecordingSink boxes;
-    platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view(""));
-    CMainFrame withoutModel(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder,
-                            Document());
+    Store().WriteString("Settings", "DEMheaderFile", std::string_view(""));
+    CMainFrame withoutModel(Store(), settings_.Frame(), objects_.Path(), objects_.port,
+                            objects_.recorder, Document());
     EXPECT_TRUE(boxes->Boxes().empty());
 
-    platform::AppSettings().WriteString("Settings", "DEMheaderFile",
-                                        std::string_view("/nowhere/terrain.hdr"));
-    CMainFrame withModel(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder,
-                         Document());
+    Store().WriteString("Settings", "DEMheaderFile", std::string_view("/nowhere/terrain.hdr"));
+    CMainFrame withModel(Store(), settings_.Frame(), objects_.Path(), objects_.port,
+                         objects_.recorder, Document());
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text,
               frame::testing::BundleStrings().Text(ids::kIdsElevationHeaderUnreadable));

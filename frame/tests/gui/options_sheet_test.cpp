@@ -48,16 +48,22 @@ class OptionsSheetTest : public ::testing::Test {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
-    std::unique_ptr<ViewLink> views_ = std::make_unique<ViewLink>();
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
+    std::unique_ptr<ViewLink> views_ = std::make_unique<ViewLink>(Store());
+
+    // The settings kept in `file` from here on, and a link that reads them.
+    void UseStore(const std::filesystem::path& file) {
+        store_ = std::make_unique<platform::SettingsStore>(file);
+        views_ = std::make_unique<ViewLink>(Store());
+    }
 
     OptionsSheetTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         settings_.glide.glide.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
     }
-    ~OptionsSheetTest() override { platform::SetAppSettings(nullptr); }
 
     static int IndexOf(const CKOR_VANoptions& sheet, int templateId) {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -74,7 +80,6 @@ class OptionsSheetTest : public ::testing::Test {
         auto* entry = dynamic_cast<wxTextCtrl*>(page.FindWindow(id));
         return entry == nullptr ? L"<missing>" : entry->GetValue().ToStdWstring();
     }
-    static platform::SettingsStore& Store() { return platform::AppSettings(); }
 
     std::shared_ptr<const gui::ResourceBundle> bundle_ = testing::OpenBuiltBundle();
     gui::ResourceBundleInstallation installation_{bundle_};
@@ -84,8 +89,8 @@ class OptionsSheetTest : public ::testing::Test {
 
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -102,8 +107,8 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -120,11 +125,11 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     const int misc = [this] {
-        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path(), objects_.port,
-                              *views_);
+        CKOR_VANoptions probe("", nullptr, 0, Store(), settings_.Frame(), objects_.Path(),
+                              objects_.port, *views_);
         return IndexOf(probe, general_ids::kMiscPage);
     }();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc),
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc), Store(),
                           settings_.Frame(), objects_.Path(), objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
@@ -151,14 +156,15 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
 // and only when the horizontal guard changed.
 TEST_F(OptionsSheetTest, AChangedHorizontalGuardRebuildsTheZonesThroughTheSheetsLink) {
     struct ZoneLink final : ViewLink {
+        using ViewLink::ViewLink;
         int rebuilds = 0;
         void RebuildEnlargedZones() override { ++rebuilds; }
     };
-    auto link = std::make_unique<ZoneLink>();
+    auto link = std::make_unique<ZoneLink>(Store());
     const ZoneLink& zones = *link;
     views_ = std::move(link);
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     const int page = IndexOf(sheet, general_ids::kAlarmZonesPage);
     ASSERT_GE(page, 0);
     sheet.SetActivePage(page);
@@ -170,8 +176,8 @@ TEST_F(OptionsSheetTest, AChangedHorizontalGuardRebuildsTheZonesThroughTheSheets
 }
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -195,8 +201,8 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -208,8 +214,8 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 }
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -243,8 +249,8 @@ void Check(wxWindow& page, int id, bool checked) {
 }
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -274,7 +280,7 @@ std::string FileWithout(const std::filesystem::path& file, const std::string& se
 TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     const test_support::ScratchFolder folder;
     const auto file = folder / "settings";
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
+    UseStore(file);
     // Values some pages read only when shown, or the map view keeps.
     Store().WriteInt("Settings", "Resolution", 2);
     Store().WriteInt("Options\\Fonts", "notesBold", 1);
@@ -284,8 +290,8 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
     settings_.nav.task.Set({.postRadius = 2.345F});
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, *views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, *views_);
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -297,8 +303,8 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     const std::string before = FileWithout(file, "[Options\\Units]");
 
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, *views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, *views_);
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -321,11 +327,11 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
 TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     const test_support::ScratchFolder folder;
     const auto file = folder / "settings";
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
+    UseStore(file);
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
     const auto okOnEveryPage = [this] {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, *views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -344,7 +350,7 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     EXPECT_EQ(after.drawLinesInThermalMode, fresh.drawLinesInThermalMode);
 
     const std::string once = FileWithout(file, "");
-    views_ = std::make_unique<ViewLink>();
+    views_ = std::make_unique<ViewLink>(Store());
     ASSERT_TRUE(okOnEveryPage());
     EXPECT_EQ(FileWithout(file, ""), once);
 }
@@ -356,7 +362,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
     const test_support::CommaLocale comma;
     const test_support::ScratchFolder folder;
     const auto file = folder / "settings";
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
+    UseStore(file);
     struct Typed {
         int templateId;
         int id;
@@ -371,8 +377,8 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {more_ids::kFontsPage, more_ids::kMainOffset, L"2"},
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port, *views_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                              objects_.Path(), objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -383,10 +389,9 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
     EXPECT_EQ(Store().GetString("Settings\\Polars", "GlideRatio", std::string_view()), "33.3");
     EXPECT_EQ(Store().GetInt("Options\\Display", "ShowQueue", 0), 0x7FFU & ~0x300U);
 
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
-    views_ = std::make_unique<ViewLink>();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port, *views_);
+    UseStore(file);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
+                          objects_.Path(), objects_.port, *views_);
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

@@ -70,12 +70,14 @@ class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
     frame::TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
 
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         settings_.glide.displayText.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
-        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(), settings_.Frame(),
                                 objects_.Path());
         view_->SetClock([this] { return now_; });
         frame_->Show();
@@ -84,7 +86,6 @@ class PositionViewTest : public ::testing::Test {
     void TearDown() override {
         frame_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
-        platform::SetAppSettings(nullptr);
         objects_.terrain.Set(nullptr);
         objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
@@ -136,7 +137,7 @@ class PositionViewTest : public ::testing::Test {
 TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
     Gesture({200, 30}, {200, 30}, 200000);
     EXPECT_EQ(view_->Model().Modes().altString, 1);
-    EXPECT_EQ(platform::AppSettings().GetInt("Settings", "AltString", 99), 1U);
+    EXPECT_EQ(Store().GetInt("Settings", "AltString", 99), 1U);
     // A second tap 200 ms later is ignored.
     Gesture({200, 30}, {200, 30}, 200200);
     EXPECT_EQ(view_->Model().Modes().altString, 1);
@@ -147,8 +148,8 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         settings_.glide.displayText.Update([](auto& s) { s.altString = 9; });
-        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                     objects_.Path());
+        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
+                                     settings_.Frame(), objects_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -230,8 +231,8 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     settings_.glide.displayText.Update([](auto& s) { s.varioString = 1; });
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                 objects_.Path());
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
+                                 settings_.Frame(), objects_.Path());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -391,8 +392,8 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     objects_.fixes.glide.finalGlide.Set(results);
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                 objects_.Path());
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
+                                 settings_.Frame(), objects_.Path());
     view->SetClock([this] { return now_; });
     view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);

@@ -41,9 +41,10 @@ namespace frame_dialog_ids = xrc::frame_dialogs;
 class SmallDialogsTest : public frame::testing::BundleSuite {
   protected:
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
+        store_ = std::make_unique<platform::SettingsStore>(scratch_ / "settings");
     }
-    void TearDown() override { platform::SetAppSettings(nullptr); }
+    void TearDown() override { store_.reset(); }
+    platform::SettingsStore& Store() { return *store_; }
 
     static wxString Label(wxWindow& dialog, int id) {
         wxWindow* control = dialog.FindWindow(id);
@@ -51,6 +52,7 @@ class SmallDialogsTest : public frame::testing::BundleSuite {
     }
 
     test_support::ScratchFolder scratch_{"small-dialogs"};
+    std::unique_ptr<platform::SettingsStore> store_;
 };
 
 TEST_F(SmallDialogsTest, AboutBoxNamesTheRecorderTypeOrLeavesTheLabel) {
@@ -130,7 +132,7 @@ TEST_F(SmallDialogsTest, NotesClicksAboveTheBottomStripAskToHide) {
     auto* window = new wxFrame(nullptr, wxID_ANY, "notes", wxDefaultPosition, wxSize(300, 300));
     auto* text = new wxTextCtrl(window, wxID_ANY, "", wxPoint(0, 0), wxSize(200, 100),
                                 wxTE_MULTILINE);
-    frame::ColorEdit notes(*text, platform::kMainFrameWindow, core::kDefaultFontFamily);
+    frame::ColorEdit notes(*text, platform::kMainFrameWindow, core::kDefaultFontFamily, Store());
     EXPECT_FALSE(text->IsEditable());
     const auto click = [text](int y) {
         wxMouseEvent up(wxEVT_LEFT_UP);
@@ -149,9 +151,9 @@ TEST_F(SmallDialogsTest, NotesClicksAboveTheBottomStripAskToHide) {
 
 TEST_F(SmallDialogsTest, HistoryComboLimitsItsTextAndKeepsItsEntries) {
     auto* window = new wxFrame(nullptr, wxID_ANY, "history");
-    auto* combo = new frame::HistoryComboBox(window, wxID_ANY, 8, services::StringTable());
+    auto* combo = new frame::HistoryComboBox(window, wxID_ANY, 8, services::StringTable(), Store());
     EXPECT_EQ(combo->LoadHistory("", false), -1);
-    platform::AppSettings().WriteString("Hist", "Entry0", std::wstring_view(L"one"));
+    Store().WriteString("Hist", "Entry0", std::wstring_view(L"one"));
     EXPECT_EQ(combo->LoadHistory("Hist", true), 1);
     combo->SetValue("two");
     combo->AddCurrentText(true);
@@ -159,7 +161,7 @@ TEST_F(SmallDialogsTest, HistoryComboLimitsItsTextAndKeepsItsEntries) {
     combo->AddCurrentText(true);
     EXPECT_EQ(combo->GetCount(), 2U);
     combo->SaveHistory();
-    EXPECT_EQ(platform::AppSettings().GetString("Hist", "Entry1", L""), L"two");
+    EXPECT_EQ(Store().GetString("Hist", "Entry1", L""), L"two");
     combo->SetValue("one");
     combo->DeleteCurrentText(true);
     EXPECT_EQ(combo->GetCount(), 1U);

@@ -106,7 +106,10 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 };
 
 TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
-    CTaskDialog editor(nullptr, settings_.Frame(), objects_.Path(),
+    // The task file's name goes where the task editor saves it: the
+    // program's store.
+    platform::SettingsStore& store = platform::AppSettings();
+    CTaskDialog editor(nullptr, store, settings_.Frame(), objects_.Path(),
                        TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     ASSERT_TRUE(editor.Loaded());
     const int result = RunModal(
@@ -145,15 +148,14 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
     EXPECT_FLOAT_EQ(settings_.tasks.edited.startLineWidth, 3.0F);
     const std::filesystem::path saved = folder_ / "KOR_VAN WinCE" / "^KOR_VN#^.STK";
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::string_view()),
-              saved.string());
+    EXPECT_EQ(store.GetString("Settings", "TaskFileName", std::string_view()), saved.string());
 
     // Reopened, the editor shows the saved task.
     {
         const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         settings_.tasks.edited.DeletePoints();
     }
-    CTaskDialog reopened(nullptr, settings_.Frame(), objects_.Path(),
+    CTaskDialog reopened(nullptr, store, settings_.Frame(), objects_.Path(),
                          TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     RunModal(
         reopened, [&] { return reopened.DoModal(); },
@@ -180,7 +182,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, settings_.strings, settings_.tasks.edited,
+    CTaskPointDialog zones(nullptr, Store(), settings_.strings, settings_.tasks.edited,
                            settings_.tasks.TaskLock, settings_.nav.task.Get(),
                            settings_.core.units.Get().dist);
     ASSERT_TRUE(zones.Loaded());
@@ -198,7 +200,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
             Type(zones, point_ids::kStartRadius, "150");  // beyond 100
             Click(zones, wxID_OK);
             EXPECT_TRUE(zones.IsModal());
-            EXPECT_FALSE(platform::AppSettings().Get("Settings\\Task", "StartRadius"));
+            EXPECT_FALSE(Store().Get("Settings\\Task", "StartRadius"));
 
             const wxSize size = zones.GetSize();
             EXPECT_LE(size.x, 800);
@@ -215,13 +217,11 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
         });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_NE(nav::FormatTaskBlock(settings_.tasks.edited), before);
-    EXPECT_EQ(
-        platform::AppSettings().GetString("Settings\\Task", "StartRadius", std::string_view()),
-        " 2.00");
+    EXPECT_EQ(Store().GetString("Settings\\Task", "StartRadius", std::string_view()), " 2.00");
 }
 
 TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
-    CTaskLimitsDialog limits(nullptr, settings_.nav.taskLimits, {.alt = 1});
+    CTaskLimitsDialog limits(nullptr, Store(), settings_.nav.taskLimits, {.alt = 1});
     ASSERT_TRUE(limits.Loaded());
     const int result = RunModal(
         limits, [&] { return limits.DoModal(); },
@@ -241,7 +241,7 @@ TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
             Click(limits, wxID_OK);
         });
     ASSERT_EQ(result, wxID_OK);
-    EXPECT_EQ(platform::AppSettings().GetInt("Settings\\Task", "MaxAltOnStart", 0), 3281U);
+    EXPECT_EQ(Store().GetInt("Settings\\Task", "MaxAltOnStart", 0), 3281U);
     EXPECT_EQ(settings_.nav.taskLimits.Get().MaxStartAltitudeFt(), 3281.0F);
 }
 

@@ -27,12 +27,11 @@ class WaypointDialogSuite : public ::testing::Test {
   protected:
     explicit WaypointDialogSuite(const char* folder) : folder_(folder) {}
 
-    // The bundle's strings, an in-memory settings store, and `units` in the
-    // settings the dialogs are handed.
+    // The bundle's strings, a fresh in-memory settings store, and `units`
+    // in the settings the dialogs are handed.
     void Install(const core::UnitSettings& units) {
         ASSERT_TRUE(installation_.XrcLoaded());
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
+        store_ = std::make_unique<platform::SettingsStore>(std::filesystem::path());
         settings_.core.units.Set(units);
     }
     // `text` written as the file `name` of the scratch folder (path_) and
@@ -43,10 +42,10 @@ class WaypointDialogSuite : public ::testing::Test {
         ASSERT_EQ(nav::OpenWaypointFile(Waypoints(), path, true, true, false).chosen, 1);
     }
     nav::WaypointStore& Waypoints() { return objects_.nav.waypoints; }
-    void TearDown() override {
-        nav::CloseWaypoints(Waypoints(), 1000);
-        platform::SetAppSettings(nullptr);
-    }
+    void TearDown() override { nav::CloseWaypoints(Waypoints(), 1000); }
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
 
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();
     platform::gui::ResourceBundleInstallation installation_{bundle_};

@@ -48,12 +48,10 @@ using frame::testing::OpenBuiltBundle;
 using test_support::kRadiansPerDegree;
 class DialogTest : public ::testing::Test {
   protected:
-    DialogTest() {
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-    }
-    ~DialogTest() override { platform::SetAppSettings(nullptr); }
+    DialogTest() { delete wxLog::SetActiveTarget(new wxLogStderr); }
+    std::unique_ptr<platform::SettingsStore> store_ =
+        std::make_unique<platform::SettingsStore>(std::filesystem::path());
+    platform::SettingsStore& Store() { return *store_; }
 
     static constexpr core::UnitSettings kUnits{.dist = 1};  // nautical miles
 
@@ -170,7 +168,7 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
     model.ownLon = -own.lonEast;
     model.ownKnown = true;
     model.code = L"1";  // the last code
-    CTeamDialog dialog(nullptr, model);
+    CTeamDialog dialog(nullptr, Store(), model);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, team_ids::kNameText), L"Home field");
@@ -208,7 +206,7 @@ TEST_F(DialogTest, OkOnACodeThatDoesNotDecodeSetsNothing) {
     nav::TeamDialogModel model;
     model.team = team;
     model.code = L"9";
-    CTeamDialog dialog(nullptr, model);
+    CTeamDialog dialog(nullptr, Store(), model);
     ASSERT_TRUE(dialog.Loaded());
     RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_FALSE(dialog.FindWindow(team_ids::kShow)->IsEnabled());  // no own position
