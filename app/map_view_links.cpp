@@ -130,7 +130,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     int NewMapPoint() override {
         if (frame_)
             frame::RunNewMapPointDialog(frame_.get(), frame_->Store(), frame_->Settings(),
-                                        frame_->Fixes(),
+                                        frame::WaypointObjects::Of(frame_->Fixes()),
                                         View() != nullptr ? View()->DrawingTables() : nullptr);
         return -1;  // a map point makes no waypoint list entry
     }
@@ -384,7 +384,8 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), store, settings, fixes, true,
+    frame::CNewWaypointDialog dialog(view->Frame(), store, settings,
+                                     frame::WaypointObjects::Of(fixes), true,
                                      view->DrawingTables());
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;

@@ -297,7 +297,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 
 int WxFrameServices::Options(int& lastPage) {
     return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Store(), frame_.Settings(),
-                                        frame_.Fixes(), frame_.Port(), frame_.Views()));
+                                        OptionsObjects::Of(frame_.Fixes()), frame_.Port(),
+                                        frame_.Views()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -306,8 +307,8 @@ int WxFrameServices::TaskList(int mode) {
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.published = *frame_.Fixes().board.Current();
     options.portrait = frame_.Portrait();
-    return DialogResult(
-        RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes(), options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(),
+                                      WaypointObjects::Of(frame_.Fixes()), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -316,14 +317,14 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
     options.declare = frame_.DeclarationWriter();
-    return DialogResult(
-        RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes(), options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(),
+                                      WaypointObjects::Of(frame_.Fixes()), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint
-               ? frame_.MapCommands().NewMapPoint()
-               : RunNewWaypointDialog(&frame_, frame_.Store(), frame_.Settings(), frame_.Fixes());
+    return mapPoint ? frame_.MapCommands().NewMapPoint()
+                    : RunNewWaypointDialog(&frame_, frame_.Store(), frame_.Settings(),
+                                           WaypointObjects::Of(frame_.Fixes()));
 }
 
 int WxFrameServices::Wind() {

@@ -23,10 +23,14 @@ CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxS
                              platform::SettingsStore& store, float& manualMacCready,
                              core::SharedValue<core::CirclingSettings>& circling,
                              const core::SharedValue<core::NavigationSettings>& navigation,
-                             const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes)
+                             const core::SharedValue<core::UnitSettings>& units,
+                             const gps::NavBoard& board, glide::GlideState& glide,
+                             texts::DisplayTexts& texts)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
       store_(store),
-      fixes_(fixes),
+      board_(board),
+      glide_(glide),
+      texts_(texts),
       navigation_(navigation),
       units_(units),
       manualMacCready_(manualMacCready),
@@ -53,10 +57,8 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(
-        mode,
-        LoadGlideValues(fixes_.glide.wind, manualMacCready_, circling_.Get(), fixes_.glide.polar),
-        GlideUnitsOf(units_.Get()));
+    model_.Open(mode, LoadGlideValues(glide_.wind, manualMacCready_, circling_.Get(), glide_.polar),
+                GlideUnitsOf(units_.Get()));
     Refresh(false);
 }
 
@@ -66,9 +68,8 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(
-        store_, {fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0, units_.Get()},
-        change, model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
+    ApplyGlideValues(store_, {texts_, glide_, navigation_.Get().windCorrection != 0, units_.Get()},
+                     change, model_.Values(), manualMacCready_, circling_, *board_.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -10,11 +10,12 @@
 #include <functional>
 
 #include "core/settings_values.h"
-#include "fix/fix_path.h"
 #include "frame/glide_info_model.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "platform/drawing_tools.h"
 #include "platform/settings_store.h"
+#include "texts/display_texts.h"
 
 class wxButton;
 class wxSpinEvent;
@@ -31,15 +32,16 @@ class CGlideInfoWnd : public wxWindow {
 
     // `manualMacCready` (glide_info_values.h) and `circling`, the circling
     // settings the panel reads and edits, are the owner's; what it writes
-    // back reads the fix published on the board of `fixes` and writes its
-    // texts, the speed to fly allowing for the wind as `navigation` says,
-    // in `units`, and stores the automatic MacCready's switch in `store`;
-    // all outlive the panel.
+    // back reads the fix published on `board`, changes the wind, the polar
+    // and the MacCready of `glide` and writes `texts`, the speed to fly allowing for the wind as
+    // `navigation` says, in `units`, and stores the automatic MacCready's switch in `store`; all
+    // outlive the panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
                   platform::SettingsStore& store, float& manualMacCready,
                   core::SharedValue<core::CirclingSettings>& circling,
                   const core::SharedValue<core::NavigationSettings>& navigation,
-                  const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes);
+                  const core::SharedValue<core::UnitSettings>& units, const gps::NavBoard& board,
+                  glide::GlideState& glide, texts::DisplayTexts& texts);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -73,7 +75,9 @@ class CGlideInfoWnd : public wxWindow {
     void ClearKeys();
 
     platform::SettingsStore& store_;
-    fix::FixPath fixes_;
+    const gps::NavBoard& board_;
+    glide::GlideState& glide_;
+    texts::DisplayTexts& texts_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<core::UnitSettings>& units_;
     GlideInfoModel model_;

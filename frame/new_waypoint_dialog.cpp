@@ -61,11 +61,11 @@ int MapSymbolCount(const nav::MapPointFileSlot& slot) {
 }  // namespace
 
 CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
-                                       const FrameSettings& settings, fix::FixPath fixes,
+                                       const FrameSettings& settings, WaypointObjects objects,
                                        bool mapPointMode, const map::MapDrawingTables* tables)
     : store_(store),
       settings_(settings),
-      fixes_(fixes),
+      objects_(objects),
       tables_(tables),
       model_(settings.core.units.Get().alt != 0, mapPointMode, settings.strings) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
@@ -103,7 +103,7 @@ void CNewWaypointDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_TextString(pDX, kComment, f.comment);
     if (model_.MapPointMode()) {
         gui::DDX_TextInt(pDX, nav::kAltitudeEdit, f.mapCode);
-        gui::DDV_MinMaxInt(pDX, f.mapCode, -7, MapSymbolCount(fixes_.nav.mapPointFile));
+        gui::DDV_MinMaxInt(pDX, f.mapCode, -7, MapSymbolCount(objects_.nav.mapPointFile));
         gui::DDX_TextInt(pDX, kPen, f.pen);
         gui::DDV_MinMaxInt(pDX, f.pen, -16, 16);
         return;
@@ -146,7 +146,7 @@ void CNewWaypointDialog::ShowModeControls() {
     if (map) {
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kPenSpin))) spin->SetRange(-16, 16);
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin))) {
-            spin->SetRange(-7, std::max(MapSymbolCount(fixes_.nav.mapPointFile), 1));
+            spin->SetRange(-7, std::max(MapSymbolCount(objects_.nav.mapPointFile), 1));
             spin->SetValue(model_.fields.mapCode);
         }
         SetControlText(*this, kAltitudeLabel, settings_.strings.Text(ids::kIdsMapCodeLabel));
@@ -168,7 +168,7 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
         FocusControl(*this, nav::kAltitudeEdit);
         return;
     }
-    result_ = model_.Accept(fixes_.nav.waypoints, store_, fixes_.nav.mapPointFile.Get().get());
+    result_ = model_.Accept(objects_.nav.waypoints, store_, objects_.nav.mapPointFile.Get().get());
     if (result_.outcome == nav::NewWaypointOutcome::kRefused) {
         if (result_.box) platform::ShowMessageBox(*result_.box);
         if (result_.focus != 0) FocusControl(*this, result_.focus);
@@ -179,15 +179,15 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
 
 void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
     if (!model_.MapPointMode()) {
-        std::wstring path = fixes_.nav.waypoints.fileName.Get();
+        std::wstring path = objects_.nav.waypoints.fileName.Get();
         const nav::WaypointFileOpen file =
-            nav::OpenWaypointFile(fixes_.nav.waypoints, path, false, false, false);
+            nav::OpenWaypointFile(objects_.nav.waypoints, path, false, false, false);
         platform::ShowMessageBoxes(file.reports);
         if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
     const std::optional<core::WaypointRecord> picked =
-        PickWaypoint(this, store_, settings_, fixes_);
+        PickWaypoint(this, store_, settings_, objects_);
     if (!picked) return;
     model_.FillFrom(*picked, nullptr);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
@@ -207,7 +207,7 @@ void CNewWaypointDialog::ShowCodeControls() {
 void CNewWaypointDialog::OnCodeSpin(wxSpinEvent& event) {
     const int code = model_.fields.mapCode;
     const int step = event.GetPosition() >= code ? 1 : -1;
-    ApplyMapCode(nav::StepMapCode(code, step, MapSymbolCount(fixes_.nav.mapPointFile)));
+    ApplyMapCode(nav::StepMapCode(code, step, MapSymbolCount(objects_.nav.mapPointFile)));
     SetControlText(*this, nav::kAltitudeEdit, wxString::Format("%d", model_.fields.mapCode));
 }
 
@@ -266,11 +266,11 @@ void StartAtPresentPosition(CNewWaypointDialog& dialog, const gps::NavBoard& boa
 }  // namespace
 
 int RunNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
-                         const FrameSettings& settings, fix::FixPath fixes, int editIndex) {
-    CNewWaypointDialog dialog(parent, store, settings, fixes);
-    if (editIndex < 0) StartAtPresentPosition(dialog, fixes.board);
+                         const FrameSettings& settings, WaypointObjects objects, int editIndex) {
+    CNewWaypointDialog dialog(parent, store, settings, objects);
+    if (editIndex < 0) StartAtPresentPosition(dialog, objects.board);
     if (editIndex >= 0) {
-        const nav::WaypointStore& waypoints = fixes.nav.waypoints;
+        const nav::WaypointStore& waypoints = objects.nav.waypoints;
         const platform::CriticalSectionLock lock(waypoints.listLock);
         const nav::CWaypointEntry* entry = waypoints.list.At(editIndex);
         if (entry == nullptr) return -1;
@@ -283,10 +283,10 @@ int RunNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
 }
 
 void RunNewMapPointDialog(wxWindow* parent, platform::SettingsStore& store,
-                          const FrameSettings& settings, fix::FixPath fixes,
+                          const FrameSettings& settings, WaypointObjects objects,
                           const map::MapDrawingTables* tables) {
-    CNewWaypointDialog dialog(parent, store, settings, fixes, true, tables);
-    StartAtPresentPosition(dialog, fixes.board);
+    CNewWaypointDialog dialog(parent, store, settings, objects, true, tables);
+    StartAtPresentPosition(dialog, objects.board);
     dialog.DoModal();
 }
 

@@ -6,8 +6,8 @@
 
 #include <wx/dialog.h>
 
-#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "frame/waypoint_objects.h"
 #include "nav/new_waypoint_model.h"
 #include "platform/gui/ddx.h"
 #include "platform/settings_store.h"
@@ -25,11 +25,11 @@ namespace frame {
 class CNewWaypointDialog final : public wxDialog {
   public:
     // `store` (the hemispheres and the files OK writes), `settings`, the
-    // objects of `fixes` (the waypoint store OK writes to) and `tables`, the map's symbols a map
+    // `objects` (the waypoint store OK writes to) and `tables`, the map's symbols a map
     // point's code previews (null: no preview), outlive the dialog.
     CNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
-                       const FrameSettings& settings, fix::FixPath fixes, bool mapPointMode = false,
-                       const map::MapDrawingTables* tables = nullptr);
+                       const FrameSettings& settings, WaypointObjects objects,
+                       bool mapPointMode = false, const map::MapDrawingTables* tables = nullptr);
 
     nav::NewWaypointModel& Model() { return model_; }
     // The hemisphere radios keep the model's values instead of the stored
@@ -57,7 +57,7 @@ class CNewWaypointDialog final : public wxDialog {
 
     platform::SettingsStore& store_;
     FrameSettings settings_;
-    fix::FixPath fixes_;
+    WaypointObjects objects_;
     const map::MapDrawingTables* tables_;
     nav::NewWaypointModel model_;
     nav::NewWaypointResult result_;
@@ -66,14 +66,15 @@ class CNewWaypointDialog final : public wxDialog {
 };
 
 // Runs the dialog for a new waypoint at the glider's position (editIndex
-// -1) or for the entry editIndex of the list of `fixes`; the new entry's
+// -1) or for the entry editIndex of the list of `objects`; the new entry's
 // index when a waypoint was written, else -1.
 int RunNewWaypointDialog(wxWindow* parent, platform::SettingsStore& store,
-                         const FrameSettings& settings, fix::FixPath fixes, int editIndex = -1);
+                         const FrameSettings& settings, WaypointObjects objects,
+                         int editIndex = -1);
 // Runs the dialog for a new map point at the glider's position, its
 // symbols previewed from `tables` (null: none).
 void RunNewMapPointDialog(wxWindow* parent, platform::SettingsStore& store,
-                          const FrameSettings& settings, fix::FixPath fixes,
+                          const FrameSettings& settings, WaypointObjects objects,
                           const map::MapDrawingTables* tables);
 
 }  // namespace frame

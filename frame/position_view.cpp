@@ -216,9 +216,9 @@ void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, store_,
-                                    manualMacCready_, settings_.core.circling,
-                                    settings_.core.navigation, settings_.core.units, fixes_);
+    glidePanel_ = new CGlideInfoWnd(
+        this, wxDefaultPosition, wxDefaultSize, store_, manualMacCready_, settings_.core.circling,
+        settings_.core.navigation, settings_.core.units, fixes_.board, fixes_.glide, fixes_.texts);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();

@@ -86,9 +86,9 @@ void SetLabelFromString(const services::StringTable& strings, wxWindow& dialog, 
 }  // namespace
 
 CTaskDialog::CTaskDialog(wxWindow* parent, platform::SettingsStore& store,
-                         const FrameSettings& settings, fix::FixPath fixes,
+                         const FrameSettings& settings, WaypointObjects objects,
                          TaskDialogOptions options)
-    : options_(options), timer_(this), store_(store), settings_(settings), fixes_(fixes) {
+    : options_(options), timer_(this), store_(store), settings_(settings), objects_(objects) {
     const int name = options.portrait ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(name));
     if (!loaded_) return;
@@ -183,7 +183,7 @@ void CTaskDialog::InitEditor() {
     pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.TaskLock,
                         settings_.core.units.Get().dist);
     editor_->LoadLastTask(TaskListPath(store_), settings_.nav.task.Get(),
-                          settings_.core.soundFolder.Get(), fixes_.terrain);
+                          settings_.core.soundFolder.Get(), objects_.terrain);
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
         settings_.tasks.extraFinishCheck = 1;
@@ -224,8 +224,8 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kAddOrEdit, false);
         const core::WaypointRecord position = CurrentPosition();
         const glide::GlideSettings settings = settings_.glide.glide.Get();
-        const auto glide =
-            nav::MakeCurrentReachGlide(fixes_.glide, settings, options_.published, fixes_.terrain);
+        const auto glide = nav::MakeCurrentReachGlide(objects_.glide, settings, options_.published,
+                                                      objects_.terrain);
         const nav::ReachableOptions reach{
             .metres = settings_.core.units.Get().alt != 0,
             .showDifference =
@@ -268,7 +268,7 @@ void CTaskDialog::UpdateInfoText() {
     const nav::WaypointInfoOptions info{.metres = units.alt != 0,
                                         .distanceUnit = units.dist,
                                         .earth = settings_.core.earth.Get(),
-                                        .variation = fixes_.board.Variation()};
+                                        .variation = objects_.board.Variation()};
     SetControlText(*this, kInfoText, nav::WaypointInfoText(*waypoint, CurrentPosition(), info));
 }
 
@@ -378,7 +378,7 @@ void CTaskDialog::OnNewOrOk(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const int index = RunNewWaypointDialog(this, store_, settings_, fixes_);
+    const int index = RunNewWaypointDialog(this, store_, settings_, objects_);
     busy_ = false;
     if (index < 0 || waypointList_ == nullptr) return;
     {
@@ -466,7 +466,7 @@ void CTaskDialog::Revert() {
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
     editor_->LoadLastTask(TaskListPath(store_), settings_.nav.task.Get(),
-                          settings_.core.soundFolder.Get(), fixes_.terrain);
+                          settings_.core.soundFolder.Get(), objects_.terrain);
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
     settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);
@@ -507,7 +507,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     if (!editor_) {
         const int selected = SelectedRow();
         const int index =
-            selected >= 0 ? RunNewWaypointDialog(this, store_, settings_, fixes_, selected) : -1;
+            selected >= 0 ? RunNewWaypointDialog(this, store_, settings_, objects_, selected) : -1;
         if (index >= 0 && waypointList_ != nullptr) {
             {
                 const platform::CriticalSectionLock lock(Waypoints().listLock);
@@ -525,7 +525,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     if (file.open) {
         int notCounted = 0;
         if (const std::optional<core::WaypointRecord> picked =
-                PickWaypoint(this, store_, settings_, fixes_, &notCounted)) {
+                PickWaypoint(this, store_, settings_, objects_, &notCounted)) {
             const int index =
                 editor_->AddPoint(pointList_->GetSelection(), *picked, notCounted != 0);
             FillPointList(index);
@@ -623,18 +623,18 @@ void CTaskDialog::OnTimer(wxTimerEvent& /*event*/) {
 }
 
 int RunTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
-                  fix::FixPath fixes, const TaskDialogOptions& options) {
-    CTaskDialog dialog(parent, store, settings, fixes, options);
+                  WaypointObjects objects, const TaskDialogOptions& options) {
+    CTaskDialog dialog(parent, store, settings, objects, options);
     return dialog.DoModal();
 }
 
 std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, platform::SettingsStore& store,
-                                                 const FrameSettings& settings, fix::FixPath fixes,
-                                                 int* notCounted) {
+                                                 const FrameSettings& settings,
+                                                 WaypointObjects objects, int* notCounted) {
     TaskDialogOptions options;
     options.pickOnly = true;
     options.notCountedCheck = notCounted != nullptr ? *notCounted : -1;
-    CTaskDialog dialog(parent, store, settings, fixes, options);
+    CTaskDialog dialog(parent, store, settings, objects, options);
     if (dialog.DoModal() != wxID_OK) return std::nullopt;
     if (notCounted != nullptr) *notCounted = dialog.NotCountedCheck();
     return dialog.Chosen();

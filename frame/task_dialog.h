@@ -24,10 +24,10 @@
 #include <optional>
 
 #include "core/waypoint_record.h"
-#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/select_list_ctrl.h"
 #include "frame/value_list_box.h"
+#include "frame/waypoint_objects.h"
 #include "gps/nav_fix.h"
 #include "nav/task_editor.h"
 #include "platform/settings_store.h"
@@ -75,10 +75,10 @@ class CTaskDialog final : public wxDialog {
   public:
     // `store` (the task list's file name, the zones and limits the point
     // and limit dialogs store) and `settings` outlive the dialog.
-    // `fixes`: the program's published fixes and waypoints (the list the
+    // `objects`: the program's published fixes and waypoints (the list the
     // dialog shows), which outlive it.
     CTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
-                fix::FixPath fixes, TaskDialogOptions options);
+                WaypointObjects objects, TaskDialogOptions options);
     ~CTaskDialog() override;
     CTaskDialog(const CTaskDialog&) = delete;
     CTaskDialog& operator=(const CTaskDialog&) = delete;
@@ -135,10 +135,10 @@ class CTaskDialog final : public wxDialog {
 
     TaskDialogOptions options_;
     std::unique_ptr<nav::TaskEditor> editor_;
-    nav::WaypointStore& Waypoints() const { return fixes_.nav.waypoints; }
+    nav::WaypointStore& Waypoints() const { return objects_.nav.waypoints; }
     // The aircraft's position as published now.
     core::WaypointRecord CurrentPosition() const {
-        return gps::PositionOf(*fixes_.board.Current());
+        return gps::PositionOf(*objects_.board.Current());
     }
 
     CSelectListCtrl* waypointList_ = nullptr;
@@ -150,19 +150,20 @@ class CTaskDialog final : public wxDialog {
     bool busy_ = false;
     platform::SettingsStore& store_;
     FrameSettings settings_;
-    fix::FixPath fixes_;
+    WaypointObjects objects_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent` (the frame's commands); its result.
 int RunTaskDialog(wxWindow* parent, platform::SettingsStore& store, const FrameSettings& settings,
-                  fix::FixPath fixes, const TaskDialogOptions& options);
+                  WaypointObjects objects, const TaskDialogOptions& options);
 
 // The pick-only waypoint list: the chosen waypoint, or nothing when
 // cancelled. notCounted, when given, shows the "not counted" box with its
 // state and returns the pilot's choice.
 std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, platform::SettingsStore& store,
-                                                 const FrameSettings& settings, fix::FixPath fixes,
+                                                 const FrameSettings& settings,
+                                                 WaypointObjects objects,
                                                  int* notCounted = nullptr);
 
 }  // namespace frame

@@ -33,7 +33,7 @@ constexpr int kLeastPageHeight = 160;
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
                                  platform::SettingsStore& store, const FrameSettings& settings,
-                                 fix::FixPath fixes, gps::GpsPort& port, ViewLink& views)
+                                 OptionsObjects objects, gps::GpsPort& port, ViewLink& views)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -45,22 +45,23 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(store, views, settings));
     AddPage(std::make_unique<COptionsThermalMode>(store, views, settings));
     AddPage(std::make_unique<COptionsPolars>(store, views, settings.core.navigation,
-                                             settings.glide.glide, fixes.glide.polar,
+                                             settings.glide.glide, objects.glide.polar,
                                              settings.core.units, settings.strings));
-    AddPage(std::make_unique<CKOR_VANoptionsMisc>(store, settings, fixes.board));
+    AddPage(std::make_unique<CKOR_VANoptionsMisc>(store, settings, objects.board));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(store, settings));
     AddPage(std::make_unique<COptionsCompass>(store, settings.gps.compass,
-                                              settings.core.units.Get(), fixes.glide.wind,
+                                              settings.core.units.Get(), objects.glide.wind,
                                               settings.strings));
     AddPage(std::make_unique<COptionsWinds>(store, settings.gps.wind, settings.core.units,
-                                            fixes.glide.wind, settings.strings));
+                                            objects.glide.wind, settings.strings));
     AddPage(std::make_unique<COptionsAlarmZones>(store, views, settings.map.alarmZones,
-                                                 settings.core.altitudeWarnings,
-                                                 fixes.mailbox.Qnh(), settings.core.units.Get()));
+                                                 settings.core.altitudeWarnings, objects.qnh,
+                                                 settings.core.units.Get()));
     AddPage(std::make_unique<COptionsShowQueue>(store, settings.glide.displayText,
                                                 settings.frame.displayCycle));
-    AddPage(std::make_unique<COptionsOLCdistance>(store, settings.nav.olc, fixes.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>(store, settings, fixes));
+    AddPage(
+        std::make_unique<COptionsOLCdistance>(store, settings.nav.olc, objects.waypoints.nav.olc));
+    AddPage(std::make_unique<COptionsTeam>(store, settings, objects.waypoints));
     AddPage(std::make_unique<COptionsEvents>(store, port.Services(), settings.strings));
     AddPage(std::make_unique<CKOR_VANoptionsUnits>(store, settings.core.units));
     AddPage(std::make_unique<COptionsTasks>(store, views, settings.nav.task,
@@ -148,10 +149,10 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
 }
 
 int RunOptionsSheet(wxWindow* parent, int& lastPage, platform::SettingsStore& store,
-                    const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
+                    const FrameSettings& settings, OptionsObjects objects, gps::GpsPort& port,
                     ViewLink& views) {
     CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), store,
-                          settings, fixes, port, views);
+                          settings, objects, port, views);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

@@ -13,6 +13,7 @@
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/options/view_link.h"
+#include "frame/waypoint_objects.h"
 #include "gps/gps_port.h"
 
 class wxBookCtrlEvent;
@@ -23,17 +24,30 @@ namespace frame {
 
 class COptionsPage;
 
+// What the pages change beyond the settings; all outlive the sheet.
+struct OptionsObjects {
+    gps::NavBoard& board;       // the variation the misc page sets
+    glide::GlideState& glide;   // the polar and the wind the pages change
+    gps::QnhHandOver& qnh;      // a typed QNH, handed to the fix thread
+    WaypointObjects waypoints;  // the contest optimiser, the team page's picker
+
+    // The parts of the program's fix path the pages change.
+    static OptionsObjects Of(const fix::FixPath& fixes) {
+        return {fixes.board, fixes.glide, fixes.mailbox.Qnh(), WaypointObjects::Of(fixes)};
+    }
+};
+
 class CKOR_VANoptions final : public wxDialog {
   public:
-    // The pages edit `settings` and write them to `store`; the alarm-zone page hands a typed QNH to
-    // the fix thread's mailbox of `fixes`, the OLC page reaches its
+    // The pages edit `settings` and write them to `store`; the alarm-zone
+    // page hands a typed QNH over `objects`, the OLC page reaches its
     // optimiser and the team page its waypoints; the FLARM page sets the
     // rate of `port`; `views`, the main window's link, carries what the
     // pages change beyond the settings to the map and the position page.
     // All outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
                     platform::SettingsStore& store, const FrameSettings& settings,
-                    fix::FixPath fixes, gps::GpsPort& port, ViewLink& views);
+                    OptionsObjects objects, gps::GpsPort& port, ViewLink& views);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -60,7 +74,7 @@ class CKOR_VANoptions final : public wxDialog {
 // The frame's options command: runs the sheet from lastPage, which then
 // holds the page to open with next time; wxID_OK or wxID_CANCEL.
 int RunOptionsSheet(wxWindow* parent, int& lastPage, platform::SettingsStore& store,
-                    const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
+                    const FrameSettings& settings, OptionsObjects objects, gps::GpsPort& port,
                     ViewLink& views);
 
 }  // namespace frame

@@ -40,10 +40,10 @@ using core::kRadiansPerDegree;
 }  // namespace
 
 COptionsTeam::COptionsTeam(platform::SettingsStore& store, const FrameSettings& settings,
-                           fix::FixPath fixes)
+                           WaypointObjects objects)
     : COptionsPage(store, kTeamPage, "Team"),
       settings_(settings),
-      fixes_(fixes),
+      objects_(objects),
       values_(nav::TeamOptions::FromRunning(settings.nav.team.Get())) {
     Bind(wxEVT_TEXT, &COptionsTeam::OnCodeTyped, this, kCode);
     Bind(wxEVT_BUTTON, &COptionsTeam::OnPickCentre, this, kPickCentre);
@@ -131,7 +131,7 @@ void COptionsTeam::OnCodeTyped(wxCommandEvent&) {
 
 void COptionsTeam::OnPickCentre(wxCommandEvent&) {
     const std::optional<core::WaypointRecord> picked =
-        PickWaypoint(this, Store(), settings_, fixes_);
+        PickWaypoint(this, Store(), settings_, objects_);
     if (!picked) return;
     values_.wptName = std::wstring(picked->name.View());
     ShowCentre(picked->longitude, picked->latitude);

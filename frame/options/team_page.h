@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/options/options_page.h"
+#include "frame/waypoint_objects.h"
 #include "nav/team_options.h"
 
 class wxCommandEvent;
@@ -17,9 +17,10 @@ namespace frame {
 
 class COptionsTeam final : public COptionsPage {
   public:
-    // `settings` and the objects of `fixes` (for the waypoint picker)
+    // `settings` and `objects` (for the waypoint picker)
     // outlive the page.
-    COptionsTeam(platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes);
+    COptionsTeam(platform::SettingsStore& store, const FrameSettings& settings,
+                 WaypointObjects objects);
     void OnApply() override;
 
   private:
@@ -30,7 +31,7 @@ class COptionsTeam final : public COptionsPage {
     void ShowCentre(double lonWest, double latitude);
 
     FrameSettings settings_;
-    fix::FixPath fixes_;
+    WaypointObjects objects_;
     nav::TeamOptions values_;
     int south_ = 0;  // 0 north, 1 south
     int east_ = 0;   // 0 east, 1 west

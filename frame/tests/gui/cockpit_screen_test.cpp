@@ -150,7 +150,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     for (const auto& [mode, name] : {std::pair{TaskDialogMode::kWaypointList, "waypoint_list"},
                                      std::pair{TaskDialogMode::kReachable, "reachable_list"},
                                      std::pair{TaskDialogMode::kEditor, "task_editor"}}) {
-        CTaskDialog dialog(main_, Store(), settings_.Frame(), objects_.Path(),
+        CTaskDialog dialog(main_, Store(), settings_.Frame(), WaypointObjects::Of(objects_.Path()),
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
@@ -160,9 +160,11 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, Store(), settings_.nav.taskLimits, settings_.core.units.Get());
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
-    CNewWaypointDialog waypoint(main_, Store(), settings_.Frame(), objects_.Path());
+    CNewWaypointDialog waypoint(main_, Store(), settings_.Frame(),
+                                WaypointObjects::Of(objects_.Path()));
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
-    CNewWaypointDialog mapPoint(main_, Store(), settings_.Frame(), objects_.Path(), true);
+    CNewWaypointDialog mapPoint(main_, Store(), settings_.Frame(),
+                                WaypointObjects::Of(objects_.Path()), true);
     Check(mapPoint, [&] { return mapPoint.DoModal(); }, "new_map_point");
 }
 
@@ -198,8 +200,8 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, Store(), settings_.Frame(), objects_.Path(),
-                          objects_.port, views_);
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, Store(), settings_.Frame(),
+                          OptionsObjects::Of(objects_.Path()), objects_.port, views_);
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
