@@ -1,5 +1,7 @@
 #include "frame/glide_info_window.h"
 
+#include <cassert>
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/spinbutt.h>
@@ -7,6 +9,7 @@
 #include "frame/glide_info_values.h"
 #include "frame/position_layout.h"
 #include "frame/position_spin.h"
+#include "platform/thread_role.h"
 
 namespace frame {
 namespace {
@@ -52,11 +55,13 @@ CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxS
 }
 
 void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
+    assert(platform::OnUiThread());
     font_ = font;
     Refresh(false);
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
+    assert(platform::OnUiThread());
     model_.Open(mode, LoadGlideValues(glide_.wind, manualMacCready_, circling_.Get(), glide_.polar),
                 GlideUnitsOf(units_.Get()));
     Refresh(false);
@@ -75,17 +80,20 @@ void CGlideInfoWnd::Apply(unsigned change) {
 }
 
 void CGlideInfoWnd::StepSelectedValue(int delta) {
+    assert(platform::OnUiThread());
     Apply(model_.StepSelectedValue(delta));
     ClearKeys();
 }
 
 void CGlideInfoWnd::HandleTap(int x, int y) {
+    assert(platform::OnUiThread());
     const unsigned change = model_.HandleTap(x, y);
     ClearKeys();
     Apply(change);
 }
 
 void CGlideInfoWnd::OnCloseButton() {
+    assert(platform::OnUiThread());
     Apply(model_.Close());
     ClearKeys();
     Hide();

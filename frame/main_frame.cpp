@@ -1,5 +1,7 @@
 #include "frame/main_frame.h"
 
+#include <cassert>
+
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -41,6 +43,7 @@
 #include "platform/gui/resource_bundle.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/flight_log_file.h"
@@ -177,10 +180,12 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::SetViews(std::unique_ptr<ViewLink> link) {
+    assert(platform::OnUiThread());
     views_ = link ? std::move(link) : std::make_unique<ViewLink>(store_);
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
+    assert(platform::OnUiThread());
     positionHeight_ = 100;
     positionWidth_ = 240;
     if (!Create(nullptr, wxID_ANY, settings_.strings.Text(kIdsMainWindowTitle), wxPoint(0, 0),
@@ -372,10 +377,12 @@ void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
 }
 
 void CMainFrame::RestoreNavDisplay(int fromCommand) {
+    assert(platform::OnUiThread());
     ApplyNavLayout(RestoreNavLayout(NavArea(), navDisplay_, fromCommand != 0));
 }
 
 void CMainFrame::ShowPopup(const std::wstring& text, int contentKind) {
+    assert(platform::OnUiThread());
     if (popupText_ == nullptr) return;
     popupText_->SetValue(text);
     FitPopupToText(*popupText_);
@@ -384,11 +391,13 @@ void CMainFrame::ShowPopup(const std::wstring& text, int contentKind) {
 }
 
 void CMainFrame::HidePopup() {
+    assert(platform::OnUiThread());
     if (popupText_ != nullptr) popupText_->Hide();
     popupContentKind = 0;
 }
 
 void CMainFrame::SaveNavDisplay() {
+    assert(platform::OnUiThread());
     const bool shown = popupText_ != nullptr && popupText_->IsShown();
     wxTextCtrl* mapNotes = mapView_ != nullptr ? &mapView_->NotesWindow() : nullptr;
     if (popupText_ != nullptr && popupText_ != mapNotes && mapNotes != nullptr) {
@@ -401,6 +410,7 @@ void CMainFrame::SaveNavDisplay() {
 }
 
 void CMainFrame::OnSwitchNavDisplay() {
+    assert(platform::OnUiThread());
     if (navDisplay_ != kNavAlternate) {
         const bool shown = popupText_ != nullptr && popupText_->IsShown();
         wxTextCtrl* pageNotes = positionView_ != nullptr ? &positionView_->NotesWindow() : nullptr;
@@ -442,6 +452,7 @@ void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, g
 }
 
 void CMainFrame::SetMapCommands(std::unique_ptr<MapCommandTarget> target) {
+    assert(platform::OnUiThread());
     mapCommands_ = target != nullptr ? std::move(target) : std::make_unique<MapCommandTarget>();
 }
 
@@ -453,6 +464,7 @@ bool CMainFrame::TryBefore(wxEvent& event) {
 }
 
 std::intptr_t CMainFrame::OnWindowMessage(const platform::WindowMessage& message) {
+    assert(platform::OnUiThread());
     switch (message.message) {
         case WM_APP_RAISEFRAME:
             Show();
@@ -496,6 +508,7 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
+    assert(platform::OnUiThread());
     if (closing_) return;
     closing_ = true;
     {

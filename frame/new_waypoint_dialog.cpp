@@ -1,5 +1,7 @@
 #include "frame/new_waypoint_dialog.h"
 
+#include <cassert>
+
 #include <wx/font.h>
 #include <wx/statbmp.h>
 #include <wx/spinbutt.h>
@@ -23,6 +25,7 @@
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "resources/ids/new_waypoint_dialog.h"
 #include "resources/ids/strings_task_dialogs.h"
 
@@ -80,6 +83,7 @@ CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, platform::SettingsStore
 }
 
 int CNewWaypointDialog::DoModal() {
+    assert(platform::OnUiThread());
     return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1;
 }
 

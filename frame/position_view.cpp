@@ -1,5 +1,7 @@
 #include "frame/position_view.h"
 
+#include <cassert>
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/spinbutt.h>
@@ -42,6 +44,7 @@
 #include "platform/image_changes.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
@@ -252,6 +255,7 @@ void CGPSposView::PlaceChildren() {
 }
 
 void CGPSposView::SetRowOrigins(PositionRowOrigins rows, int layoutWord) {
+    assert(platform::OnUiThread());
     model_.SetRowOrigins(rows);
     layoutWord_ = layoutWord;
     PlaceChildren();
@@ -259,6 +263,7 @@ void CGPSposView::SetRowOrigins(PositionRowOrigins rows, int layoutWord) {
 }
 
 void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
+    assert(platform::OnUiThread());
     pendingKeyReset_ = std::move(reset);
 }
 
@@ -355,6 +360,7 @@ platform::Canvas& CGPSposView::Render() {
 }
 
 platform::Canvas& CGPSposView::Draw(bool onlyChanges) {
+    assert(platform::OnUiThread());
     changesAsked_ = false;
     const wxSize size = GetClientSize();
     const int width = std::max(size.x, 1);
@@ -409,6 +415,7 @@ platform::Canvas& CGPSposView::Draw(bool onlyChanges) {
 }
 
 void CGPSposView::RepaintPaced() {
+    assert(platform::OnUiThread());
     // A drawing that waits looks for what changed when it is due.
     if (pacingTimer_.IsRunning() || waitsForDrawing_ || !IsShownOnScreen() ||
         ShowsCurrentValues()) {
@@ -428,6 +435,7 @@ void CGPSposView::RepaintPaced() {
 }
 
 void CGPSposView::RepaintIfChanged() {
+    assert(platform::OnUiThread());
     if (IsShownOnScreen() && !ShowsCurrentValues()) RepaintChanges();
 }
 
@@ -441,6 +449,7 @@ void CGPSposView::RepaintChanges() {
 }
 
 void CGPSposView::Refresh(bool eraseBackground, const wxRect* rect) {
+    assert(platform::OnUiThread());
     changesAsked_ = false;
     wxWindow::Refresh(eraseBackground, rect);
 }
@@ -460,6 +469,7 @@ bool CGPSposView::ShowsCurrentValues() {
 }
 
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
+    assert(platform::OnUiThread());
     const wxRegion update = GetUpdateRegion();
     ++tally_.paints;
     tally_.shownPixels += platform::gui::RegionArea(update);
@@ -511,6 +521,7 @@ void CGPSposView::Carry(Gesture gesture, platform::Point at) {
 }
 
 void CGPSposView::CycleFieldMode(wxPoint at) {
+    assert(platform::OnUiThread());
     Carry(model_.CycleFieldMode({at.x, at.y}, Conditions()));
     Refresh(false);
 }
@@ -563,6 +574,7 @@ void CGPSposView::Carry(FieldAction action) {
 // --- The glide panel.
 
 void CGPSposView::ShowSettingsPanel(int flag) {
+    assert(platform::OnUiThread());
     if (model_.Mode() == ViewMode::kAltitudeEdit) return;
     if (flag == 1) {
         teamButton_->Hide();
@@ -671,6 +683,7 @@ void CGPSposView::OnTeamCode() {
 }
 
 std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& message) {
+    assert(platform::OnUiThread());
     switch (message.message) {
         case WM_USER + 5:
             // The senders disagree on the unit of the track in lParam (the

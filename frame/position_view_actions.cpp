@@ -2,6 +2,8 @@
 // questions, the attachments, the wind history, the track and task texts.
 #include "frame/position_view.h"
 
+#include <cassert>
+
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
@@ -25,6 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/thread_role.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/strings_position.h"
@@ -39,6 +42,7 @@ namespace frame {
 // --- Field actions.
 
 void CGPSposView::StepMacCready(int steps) {
+    assert(platform::OnUiThread());
     manualMacCready_ = MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps,
                                           settings_.core.units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
@@ -134,6 +138,7 @@ void CGPSposView::StepWindHistory(int step) {
 }
 
 void CGPSposView::AdoptComputedWind() {
+    assert(platform::OnUiThread());
     if (settings_.gps.wind.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.

@@ -3,6 +3,7 @@
 #include "frame/position_view.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "glide/thermal_drift.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
+#include "platform/thread_role.h"
 #include "texts/display_units.h"
 
 namespace frame {
@@ -58,6 +60,7 @@ float GliderAltitude(const gps::NavSnapshot& published) {
 // --- The terrain profile.
 
 void CGPSposView::OnProfileRequest() {
+    assert(platform::OnUiThread());
     if (fixes_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     status_->showsProfile = true;

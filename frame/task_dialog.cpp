@@ -1,5 +1,7 @@
 #include "frame/task_dialog.h"
 
+#include <cassert>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -27,6 +29,7 @@
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/thread_role.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_dialog.h"
@@ -114,6 +117,7 @@ CTaskDialog::~CTaskDialog() {
 }
 
 int CTaskDialog::DoModal() {
+    assert(platform::OnUiThread());
     return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1;
 }
 
@@ -296,6 +300,7 @@ void CTaskDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 bool CTaskDialog::HandleKey(int keyCode) {
+    assert(platform::OnUiThread());
     if (busy_) return true;
     switch (keyCode) {
         case WXK_ESCAPE:

@@ -1,5 +1,7 @@
 #include "frame/options/options_sheet.h"
 
+#include <cassert>
+
 #include <wx/button.h>
 #include <wx/gdicmn.h>
 #include <wx/choicebk.h>
@@ -17,6 +19,7 @@
 #include "frame/options/team_page.h"
 #include "frame/options/wind_page.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/thread_role.h"
 #include "resources/ids/strings_options.h"
 
 namespace frame {
@@ -115,6 +118,7 @@ int CKOR_VANoptions::ActivePage() const {
 }
 
 void CKOR_VANoptions::SetActivePage(int index) {
+    assert(platform::OnUiThread());
     if (Page(index) == nullptr) return;
     book_->ChangeSelection(static_cast<std::size_t>(index));
     Page(index)->Activate();
@@ -130,6 +134,7 @@ void CKOR_VANoptions::OnPageChanged(wxBookCtrlEvent& event) {
 }
 
 bool CKOR_VANoptions::ApplyAll() {
+    assert(platform::OnUiThread());
     // The page on show first: its refusal keeps the sheet where the pilot is.
     const int active = ActivePage();
     if (Page(active) != nullptr && !Page(active)->Validate()) return false;
