@@ -186,8 +186,8 @@ void CMainFrame::SetViews(std::unique_ptr<ViewLink> link) {
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
     assert(platform::OnUiThread());
-    positionHeight_ = 100;
-    positionWidth_ = 240;
+    posViewHeight = 100;
+    posViewWidth = 240;
     if (!Create(nullptr, wxID_ANY, settings_.strings.Text(kIdsMainWindowTitle), wxPoint(0, 0),
                 wxSize(screen.width, screen.height), wxDEFAULT_FRAME_STYLE)) {
         return false;
@@ -228,13 +228,13 @@ void CMainFrame::CreateBars() {
 
 void CMainFrame::CreateClient(ScreenSize screen) {
     portrait_ = IsPortraitScreen(screen.width, screen.height);
-    if (portrait_) positionHeight_ += kPortraitPositionExtra;
-    const int positionLength = portrait_ ? positionHeight_ : positionWidth_;
+    if (portrait_) posViewHeight += kPortraitPositionExtra;
+    const int positionLength = portrait_ ? posViewHeight : posViewWidth;
     splitter_ = new CStaticSplitter(this, portrait_, positionLength);
 
     const wxSize client = GetClientSize();
     const PaneLayout layout =
-        SplitClientArea(portrait_, client.x, client.y, positionHeight_, positionWidth_);
+        SplitClientArea(portrait_, client.x, client.y, posViewHeight, posViewWidth);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
@@ -247,7 +247,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     mapView_ = mapView;
     // Both panes are children of the splitter and go together.
     position->SetMapLink(FrameMapLink(*mapView, fixes_.board));
-    positionView_ = position;
+    posView = position;
     popupText_ = &position->NotesWindow();
     const std::wstring fontFamily = settings_.core.fontFamily.Get();
     notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(),
@@ -359,7 +359,7 @@ wxMenu* CMainFrame::GetSubMenuAt(int index) const {
 
 NavDisplayArea CMainFrame::NavArea() const {
     const wxSize client = splitter_ != nullptr ? splitter_->GetClientSize() : GetClientSize();
-    return {portrait_, client.y, client.x, positionHeight_, positionWidth_};
+    return {portrait_, client.y, client.x, posViewHeight, posViewWidth};
 }
 
 void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
@@ -370,9 +370,9 @@ void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
     fieldRows = FieldRowsFor(rowOrigins);
     if (splitter_ != nullptr) splitter_->SetPaneLengths(layout.mapLength, layout.positionLength);
     if (mapView_ != nullptr) mapView_->Redraw().Invalidate();
-    if (positionView_ != nullptr) {
-        positionView_->SetRowOrigins({rowOrigins.upper, rowOrigins.lower}, positionLayoutWord);
-        positionView_->Refresh();
+    if (posView != nullptr) {
+        posView->SetRowOrigins({rowOrigins.upper, rowOrigins.lower}, positionLayoutWord);
+        posView->Refresh();
     }
 }
 
@@ -413,7 +413,7 @@ void CMainFrame::OnSwitchNavDisplay() {
     assert(platform::OnUiThread());
     if (navDisplay_ != kNavAlternate) {
         const bool shown = popupText_ != nullptr && popupText_->IsShown();
-        wxTextCtrl* pageNotes = positionView_ != nullptr ? &positionView_->NotesWindow() : nullptr;
+        wxTextCtrl* pageNotes = posView != nullptr ? &posView->NotesWindow() : nullptr;
         if (popupText_ != nullptr && popupText_ != pageNotes && pageNotes != nullptr) {
             pageNotes->SetValue(popupText_->GetValue());
             popupText_->Hide();

@@ -158,7 +158,7 @@ class CMainFrame : public wxFrame {
     // The map pane; null before the client area is made.
     map::CGPSmapView* MapView() const { return mapView_; }
     // The position page; null before the client area is made.
-    CGPSposView* PositionView() const { return positionView_; }
+    CGPSposView* PositionView() const { return posView; }
 
     // Members the commands use.
     std::uint32_t declareState = 0;
@@ -206,10 +206,10 @@ class CMainFrame : public wxFrame {
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane
-    CGPSposView* positionView_ = nullptr;  // the splitter's position pane
+    CGPSposView* posView = nullptr;        // the splitter's position pane
     bool portrait_ = false;
-    int positionHeight_ = 100;  // the position page's height, portrait
-    int positionWidth_ = 240;   // the position page's width, landscape
+    int posViewHeight = 100;  // the position page's height, portrait
+    int posViewWidth = 240;   // the position page's width, landscape
     int navDisplay_ = 0;
     wxTextCtrl* popupText_ = nullptr;  // the pane's notes window shown as pop-up
     bool closing_ = false;

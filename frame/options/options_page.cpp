@@ -75,12 +75,13 @@ CScrolledPropertyPage::CScrolledPropertyPage(platform::SettingsStore& store, int
 void CScrolledPropertyPage::OnInitDialog() {
     scrollReady_ = false;
     scroll_ = ScrollState{};
-    scroll_.unit = ScrollUnitForDpi(wxGetDisplayPPI().GetWidth());
+    scroll_.scrollUnit = ScrollUnitForDpi(wxGetDisplayPPI().GetWidth());
     LayOutUnscrolled();
     const int clientHeight = GetClientSize().GetHeight();
-    scroll_.contentBottom = ContentBottom(clientHeight - 10, scroll_.unit);
+    scroll_.contentBottom = ContentBottom(clientHeight - 10, scroll_.scrollUnit);
     const wxWindow* last = lastControlId_ != 0 ? FindWindow(lastControlId_) : nullptr;
-    if (last != nullptr) scroll_.contentBottom = ContentBottom(last->GetRect().GetBottom() + 1, scroll_.unit);
+    if (last != nullptr)
+        scroll_.contentBottom = ContentBottom(last->GetRect().GetBottom() + 1, scroll_.scrollUnit);
     if (last != nullptr) {
         UpdateScrollRange(scroll_, clientHeight);
         UpdateBar();

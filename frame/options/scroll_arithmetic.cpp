@@ -16,11 +16,11 @@ int ContentBottom(int lastBottom, int unit) {
 
 void UpdateScrollRange(ScrollState& state, int clientHeight) {
     const int hidden = state.contentBottom - clientHeight;
-    int steps = hidden / state.unit;
-    if (hidden % state.unit != 0) steps += 1;
+    int steps = hidden / state.scrollUnit;
+    if (hidden % state.scrollUnit != 0) steps += 1;
     state.scrollMax = std::max(0, steps);
     state.scrollPos = std::min(state.scrollPos, state.scrollMax);
-    state.pageStep = (2 * clientHeight / state.unit) / 3;
+    state.pageStep = (2 * clientHeight / state.scrollUnit) / 3;
 }
 
 int Scroll(ScrollState& state, ScrollCode code, int thumbPos) {
@@ -38,25 +38,25 @@ int Scroll(ScrollState& state, ScrollCode code, int thumbPos) {
     d = std::clamp(d, -state.scrollPos, state.scrollMax - state.scrollPos);
     if (d == 0) return 0;
     state.scrollPos += d;
-    state.scrollOffset += -state.unit * d;
-    return -state.unit * d;
+    state.scrollOffset += -state.scrollUnit * d;
+    return -state.scrollUnit * d;
 }
 
 int Resize(ScrollState& state, int clientHeight) {
     UpdateScrollRange(state, clientHeight);
     int grown = clientHeight - state.scrollOffset - state.contentBottom;
-    grown -= grown % state.unit;
+    grown -= grown % state.scrollUnit;
     int moved = 0;
     if (grown > 0) {
         moved = std::min(grown, -state.scrollOffset);
         state.scrollOffset += moved;
     }
-    state.scrollPos = -state.scrollOffset / state.unit;
+    state.scrollPos = -state.scrollOffset / state.scrollUnit;
     return moved;
 }
 
 int ScrollToTop(ScrollState& state) {
-    const int moved = state.scrollPos * state.unit;
+    const int moved = state.scrollPos * state.scrollUnit;
     state.scrollPos = 0;
     state.scrollOffset = 0;
     return moved;

@@ -14,8 +14,8 @@ int ScrollUnitForDpi(int dotsPerInch);
 enum class ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kThumbTrack, kTop, kBottom, kOther };
 
 struct ScrollState {
-    int unit = 5;           // pixels per step
-    int contentBottom = 0;  // pixels, a multiple of unit
+    int scrollUnit = 5;     // pixels per step
+    int contentBottom = 0;  // pixels, a multiple of scrollUnit
     int pageStep = 0;       // steps
     int scrollMax = 0;      // steps
     int scrollPos = 0;      // steps

@@ -22,7 +22,7 @@ TEST(ScrollArithmetic, ContentBottomIsAMarginBelowTheLastControlOnAWholeUnit) {
 }
 
 TEST(ScrollArithmetic, RangeCoversTheHiddenPartAndClampsThePosition) {
-    ScrollState s{.unit = 5, .contentBottom = 300, .scrollPos = 50};
+    ScrollState s{.scrollUnit = 5, .contentBottom = 300, .scrollPos = 50};
     UpdateScrollRange(s, 200);
     EXPECT_EQ(s.scrollMax, 20);
     EXPECT_EQ(s.scrollPos, 20);
@@ -39,7 +39,7 @@ TEST(ScrollArithmetic, RangeCoversTheHiddenPartAndClampsThePosition) {
 }
 
 TEST(ScrollArithmetic, ScrollRequestsMoveByWholeUnitsWithinTheRange) {
-    ScrollState s{.unit = 5, .contentBottom = 300};
+    ScrollState s{.scrollUnit = 5, .contentBottom = 300};
     UpdateScrollRange(s, 200);  // max 20, page 26
     EXPECT_EQ(Scroll(s, ScrollCode::kLineUp), 0);
     EXPECT_EQ(Scroll(s, ScrollCode::kLineDown), -5);
@@ -54,7 +54,7 @@ TEST(ScrollArithmetic, ScrollRequestsMoveByWholeUnitsWithinTheRange) {
 }
 
 TEST(ScrollArithmetic, PageStepIsAtLeastOneUnit) {
-    ScrollState s{.unit = 5, .contentBottom = 100};
+    ScrollState s{.scrollUnit = 5, .contentBottom = 100};
     UpdateScrollRange(s, 10);
     EXPECT_EQ(s.pageStep, 1);
     EXPECT_EQ(Scroll(s, ScrollCode::kPageDown), -5);
@@ -64,7 +64,7 @@ TEST(ScrollArithmetic, PageStepIsAtLeastOneUnit) {
 }
 
 TEST(ScrollArithmetic, GrowingBelowTheContentsMovesThemDownButNotPastTheTop) {
-    ScrollState s{.unit = 5, .contentBottom = 300};
+    ScrollState s{.scrollUnit = 5, .contentBottom = 300};
     UpdateScrollRange(s, 200);
     Scroll(s, ScrollCode::kBottom);  // offset -100
     EXPECT_EQ(Resize(s, 240), 40);
@@ -77,7 +77,7 @@ TEST(ScrollArithmetic, GrowingBelowTheContentsMovesThemDownButNotPastTheTop) {
 }
 
 TEST(ScrollArithmetic, ToTopUndoesTheOffset) {
-    ScrollState s{.unit = 6, .contentBottom = 300};
+    ScrollState s{.scrollUnit = 6, .contentBottom = 300};
     UpdateScrollRange(s, 100);
     Scroll(s, ScrollCode::kThumbTrack, 7);
     EXPECT_EQ(ScrollToTop(s), 42);

@@ -238,7 +238,7 @@ TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
         EXPECT_GT(misc->State().scrollMax, 0)
             << misc->State().contentBottom << " " << misc->GetClientSize().GetHeight() << " "
             << misc->FindWindow(general_ids::kPageEnd)->GetRect().GetBottom();
-        EXPECT_EQ(misc->State().contentBottom % misc->State().unit, 0);
+        EXPECT_EQ(misc->State().contentBottom % misc->State().scrollUnit, 0);
         sheet.EndModal(wxID_CANCEL);
     });
 }
