@@ -52,16 +52,17 @@ bool CFlightComputerApp::OnInit() {
     app::test_hooks::InstallSaveDialogAnswer(state_.recorder.logHooks);
     app::test_hooks::Record("shown");
     for (const app::LinkState& link :
-         app::ProgramLinkStates(state_.frame.get(), state_.fixObjects.pass, state_.tasks,
+         app::ProgramLinkStates(state_.mainFrameWnd.get(), state_.fixObjects.pass, state_.tasks,
                                 state_.navObjects, state_.recorder, state_.glide)) {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }
-    app::test_control::Start(state_.frame);
-    if (const auto file = app::test_hooks::ScreenshotFile(); file && state_.frame != nullptr) {
+    app::test_control::Start(state_.mainFrameWnd);
+    if (const auto file = app::test_hooks::ScreenshotFile();
+        file && state_.mainFrameWnd != nullptr) {
         CallAfter([this, file = *file] {
-            if (state_.frame != nullptr) {
-                platform::gui::SaveScreenshot(*state_.frame, file);
+            if (state_.mainFrameWnd != nullptr) {
+                platform::gui::SaveScreenshot(*state_.mainFrameWnd, file);
                 app::test_hooks::Record("screenshot");
             }
         });
@@ -86,7 +87,7 @@ void CFlightComputerApp::OnTerminationRequested() {
 }
 
 void CFlightComputerApp::CloseMainWindow() {
-    if (state_.frame != nullptr) state_.frame->Close();
+    if (state_.mainFrameWnd != nullptr) state_.mainFrameWnd->Close();
 }
 
 void CFlightComputerApp::FinishExit(int code) {

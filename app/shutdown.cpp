@@ -68,8 +68,8 @@ void FreeResources(ProgramState& state) {
 int ExitInstance(ProgramState& state) {
     platform::SetProgramStopping(true);
     // A window left over from a start-up that ended early goes first.
-    delete state.frame.get();
-    state.frame = nullptr;
+    delete state.mainFrameWnd.get();
+    state.mainFrameWnd = nullptr;
     RemoveProgramLinks(state.fixObjects.pass, state.tasks, state.navObjects, state.recorder,
                        state.glide);
     if (!StopWorkers(state)) {

@@ -171,7 +171,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
         &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
-    state.frame = window.release();  // wx owns the window from here
+    state.mainFrameWnd = window.release();  // wx owns the window from here
     return true;
 }
 
@@ -196,7 +196,7 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);
-    BindLogger(state.recorder.loggers, state.flarm, state.frame);
+    BindLogger(state.recorder.loggers, state.flarm, state.mainFrameWnd);
     fix::InitGpsData(state.flightLog);
     state.fixObjects.pipeline.Input().flarm = &state.flarm;
     state.fixObjects.pipeline.Input().replayRunning = &state.recorder.replay.RunningFlag();
@@ -208,7 +208,7 @@ void PrepareGpsInput(ProgramState& state) {
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
     if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
-        platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.frame);
+        platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.mainFrameWnd);
 }
 
 // The port and the two GPS threads, once the settings are in force: a
@@ -219,7 +219,8 @@ bool StartGpsInput(ProgramState& state) {
     platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(state.strings, port.problem));
     if (!port.open) {
         const int answer = platform::ShowMessageBox(
-            state.frame, state.strings.Text(kIdsPortQuestion), state.strings.Text(kIdsPortCaption),
+            state.mainFrameWnd, state.strings.Text(kIdsPortQuestion),
+            state.strings.Text(kIdsPortCaption),
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
@@ -247,12 +248,12 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // The map's icons, the settings, the last tasks, the glide-mode picture and
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
-    if (map::CGPSmapView* view = state.frame->MapView()) {
+    if (map::CGPSmapView* view = state.mainFrameWnd->MapView()) {
         view->SetIconTable(map::LoadMapIconTable(state.screen.resolution));
     }
     LoadSettings(state.settings, state.strings, state.displayTexts, state.tasks.destination,
                  state.glide, state.fixObjects.pass.processTime,
-                 {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+                 {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.mainFrameWnd);
     recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
     // The ring of the loaded length, before the port's reader appends to it.
     state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
@@ -263,8 +264,8 @@ void LoadProgramSettings(ProgramState& state) {
     // The loaded variation is the one in use until a receiver reports one.
     state.fixObjects.board.SetVariation(state.settings.gps.variation.Get().variation);
     // The fonts the settings made are the page's from its next paint.
-    if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
-    if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
+    if (frame::CGPSposView* page = state.mainFrameWnd->PositionView()) page->Refresh(false);
+    if (map::CGPSmapView* view = state.mainFrameWnd->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
@@ -273,7 +274,7 @@ void LoadProgramSettings(ProgramState& state) {
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
                       state.glide, state.settings.glide.glide, state.settings.core.units,
                       &state.recorder.replay.RunningFlag()});
-    ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide,
+    ShowGlideModeButton(state.mainFrameWnd->MapView(), false, state.settings.glide.glide,
                         state.glide.polar);
     const float macCready = state.glide.macCready.load() *
                             texts::ClimbUnit(state.settings.core.units.Get().vario).factor;
@@ -300,11 +301,11 @@ void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) 
 void RestoreNavigationDisplay(ProgramState& state) {
     const std::int32_t sticky = ReadInt(kStartupSettingsSection, "stickyNavDisplay", 0);
     const std::int32_t last =
-        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", state.frame->NavDisplay());
-    state.frame->RestoreNavDisplay(1);
+        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", state.mainFrameWnd->NavDisplay());
+    state.mainFrameWnd->RestoreNavDisplay(1);
     if (sticky == 0 || last == 0) return;
-    state.frame->SetNavDisplay(std::min(last, kHighestNavDisplay));
-    if (state.frame->NavDisplay() > 0) {
+    state.mainFrameWnd->SetNavDisplay(std::min(last, kHighestNavDisplay));
+    if (state.mainFrameWnd->NavDisplay() > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kSwitchNavDisplay);
     }
@@ -330,9 +331,9 @@ void RequestFirstRedraw(map::CGPSmapView* view) {
 // The window shown, then what needs it: the map, the sound queue, the
 // navigation display, the waypoints, the flight log and the first redraw.
 void ShowAndFinish(ProgramState& state) {
-    state.frame->Show();
-    state.frame->Update();
-    map::CGPSmapView* view = state.frame->MapView();
+    state.mainFrameWnd->Show();
+    state.mainFrameWnd->Update();
+    map::CGPSmapView* view = state.mainFrameWnd->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
     const std::wstring loggerId = recorder::MakeLoggerIdFromOwner(platform::AppSettings());
     state.flightLog.Names().Update(
@@ -378,7 +379,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen,
     // more is started that the close would then have to wait for.
     const auto terminated = [&state, &terminationRequested] {
         if (!terminationRequested()) return false;
-        if (state.frame != nullptr) state.frame->Close(true);
+        if (state.mainFrameWnd != nullptr) state.mainFrameWnd->Close(true);
         return true;
     };
     if (terminated() || !TakeInstanceGuard(state)) return abandon();
@@ -387,9 +388,9 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen,
     PrepareSubsystems(state.settings, state.strings, state.displayTexts, state.port, state.flarm,
                       state.tasks.destination, state.mapTables);
     if (terminated() || !CreateMainFrame(state, screen) || terminated()) return abandon();
-    if (map::CGPSmapView* view = state.frame->MapView())
+    if (map::CGPSmapView* view = state.mainFrameWnd->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.frame, state.settings, state.fixObjects.Path(state.navObjects),
+    InstallProgramLinks(state.mainFrameWnd, state.settings, state.fixObjects.Path(state.navObjects),
                         state.recorder);
     PrepareGpsInput(state);
     if (terminated()) return abandon();

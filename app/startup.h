@@ -127,7 +127,7 @@ struct ProgramState {
     // threads and commands use, so that its threads end before they go.
     std::unique_ptr<map::MapDocument> mapDocument;
     // Owned by wx once created; null again once wx destroyed it.
-    wxWeakRef<frame::CMainFrame> frame;
+    wxWeakRef<frame::CMainFrame> mainFrameWnd;
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.
     bool workersLeftRunning = false;
