@@ -60,6 +60,46 @@ function(kv_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# Sources of the current folder's library that draw or play through a
+# system library (cairo, pango, fontconfig, libjpeg, ALSA, libsndfile), and
+# those that call them: they compile in batches of their own, after the
+# others. A batch is linked whole once a program uses one of its files, so
+# mixed in with the rest they would bring these libraries into a program
+# that only reads and writes files (Brisvel's command-line conversion), and
+# it would load them all at every start. Call after kv_compile_alone; a
+# name that is not a source of the library stops the configuration.
+function(kv_batch_apart target)
+  if(NOT KV_UNITY_LIBS)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(apart)
+  foreach(name ${ARGN})
+    get_filename_component(file ${name} ABSOLUTE)
+    if(NOT file IN_LIST sources)
+      message(FATAL_ERROR "kv_batch_apart: ${name} is not a source of ${target}")
+    endif()
+    list(APPEND apart ${file})
+  endforeach()
+  set(plain)
+  foreach(file ${sources})
+    get_source_file_property(alone ${file} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT alone AND NOT file IN_LIST apart)
+      list(APPEND plain ${file})
+    endif()
+  endforeach()
+  # Each kind in batches of the usual size, named by the kind.
+  foreach(kind plain apart)
+    set(index 0)
+    foreach(file ${${kind}})
+      math(EXPR batch "${index} / ${KV_UNITY_LIBS_BATCH}")
+      set_source_files_properties(${file} PROPERTIES UNITY_GROUP ${kind}_${batch})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # Test sources of the current folder whose own code does heavy work (a
 # plain reference implementation the code under test is checked against):
 # they compile optimised as the code under test does, each alone, outside
