@@ -106,12 +106,12 @@ FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLi
     return FlarmBinding::kBound;
 }
 
-FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port,
-                              const services::StringTable& strings) {
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, const platform::SettingsStore& store,
+                              gps::GpsPort& port, const services::StringTable& strings) {
     g_flarmPort.store(&port, std::memory_order_release);
     return BindFlarmLibrary(
         flarm, platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
-        ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps, strings);
+        ReadFlarmSettings(store), &WriteFlarmBytesToGps, strings);
 }
 
 void UnbindFlarmLibrary(services::FlarmLibrary& flarm) {

@@ -37,10 +37,10 @@ FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLi
                               const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort,
                               const services::StringTable& strings);
 
-// "FLARM_DLL.dll" beside the program, the program's settings, `port` (the
+// "FLARM_DLL.dll" beside the program, its settings in `store`, `port` (the
 // program's GPS port, which outlives the binding).
-FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port,
-                              const services::StringTable& strings);
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, const platform::SettingsStore& store,
+                              gps::GpsPort& port, const services::StringTable& strings);
 
 // Clears the object and the entry points and unloads the library; the
 // library no longer writes to the port. Call after every thread that used

@@ -120,7 +120,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
         document_.SimplifyElements(tolerance, second);
     }
     void ChooseElevationModel() override {
-        app::ChooseElevationModel(View(), Commands(), terrain_, strings_);
+        app::ChooseElevationModel(View(), Commands(), document_.Store(), terrain_, strings_);
     }
     void ConvertMapRecords() override {
         if (frame_)
@@ -420,7 +420,8 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
 }
 
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
-                          core::ElevationModelSlot& terrain, const services::StringTable& strings) {
+                          platform::SettingsStore& store, core::ElevationModelSlot& terrain,
+                          const services::StringTable& strings) {
     const map::DemFileDialog d = map::DemFileDialogFor(terrain.Source());
     std::optional<std::wstring> chosen;
     if (commands != nullptr) commands->SetModal(1);
@@ -441,7 +442,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
         ref->Redraw().RequestFull();
         ref->RequestMapRedraw();
     };
-    map::ApplyDemFileChoice(platform::AppSettings(), strings, chosen, terrain, redraw);
+    map::ApplyDemFileChoice(store, strings, chosen, terrain, redraw);
 }
 
 void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,

@@ -34,10 +34,12 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 void RemoveMapViewLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
-// given), then the model replaced (installed in `terrain`) and the map drawn
-// anew (also on Cancel); the boxes take their texts from `strings`.
+// given), then the model replaced (installed in `terrain`, its file kept in
+// `store`) and the map drawn anew (also on Cancel); the boxes take their
+// texts from `strings`.
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
-                          core::ElevationModelSlot& terrain, const services::StringTable& strings);
+                          platform::SettingsStore& store, core::ElevationModelSlot& terrain,
+                          const services::StringTable& strings);
 
 // "Convert records": each dropped point of the map offered in the
 // new-waypoint dialog; one converted to a map point leaves the map (its text

@@ -467,12 +467,4 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                                   settings.recorder.engineNoise);
 }
 
-void LoadSettings(ProgramSettings& settings, const services::StringTable& strings,
-                  texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, strings, texts, destination, glide, processTime,
-                 engineNoise, mainWindow);
-}
-
 }  // namespace app

@@ -47,10 +47,4 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
                   void* mainWindow);
 
-// The same, from the program's settings (platform::AppSettings()).
-void LoadSettings(ProgramSettings& settings, const services::StringTable& strings,
-                  texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
-                  EngineNoiseParts engineNoise, void* mainWindow);
-
 }  // namespace app

@@ -86,19 +86,14 @@ using ids::kIdsPortQuestion;
 
 constexpr int kHighestNavDisplay = 2;
 
-platform::SettingsStore& Settings() {
-    return platform::AppSettings();
+std::int32_t ReadInt(const platform::SettingsStore& store, std::string_view section,
+                     std::string_view name, std::int32_t defaultValue) {
+    return store.GetSignedInt(section, name, defaultValue);
 }
 
-std::int32_t ReadInt(std::string_view section, std::string_view name, std::int32_t defaultValue) {
-    return Settings().GetSignedInt(section, name, defaultValue);
-}
-
-// The settings store, the screen values and the resource bundle.
+// The screen values and the resource bundle.
 bool OpenSettingsAndBundle(ProgramState& state) {
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(
-        platform::SettingsStore::DefaultPath(kApplicationName)));
-    state.screen = ApplyScreenResolution();
+    state.screen = ApplyScreenResolution(state.settingsStore);
 
     auto library = LoadResourceLibrary();
     if (!library) return false;
@@ -136,37 +131,39 @@ std::wstring DocumentsFolderAtStart(const services::StringTable& strings) {
 
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library.
-void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& strings,
-                       texts::DisplayTexts& texts, gps::GpsPort& port,
-                       services::FlarmLibrary& flarm, nav::DestinationState& destination,
+void PrepareSubsystems(platform::SettingsStore& store, ProgramSettings& settings,
+                       const services::StringTable& strings, texts::DisplayTexts& texts,
+                       gps::GpsPort& port, services::FlarmLibrary& flarm,
+                       nav::DestinationState& destination,
                        std::unique_ptr<const map::MapDrawingTables>& mapTables) {
-    nav::LoadTeamSettings(settings.nav.team, Settings(), strings);
+    nav::LoadTeamSettings(settings.nav.team, store, strings);
     {
         const platform::CriticalSectionLock lock(destination.taskLock);
         destination.destination.attachments.Clear();
         destination.activeTaskPoint = nullptr;
     }
     settings.frame.displayCycle.Update(
-        [](frame::DisplayCycleSettings& s) { LoadShowQueue(Settings(), s.inCycle); });
-    settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
-        s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
+        [&store](frame::DisplayCycleSettings& s) { LoadShowQueue(store, s.inCycle); });
+    settings.core.mapRotation.Update([&store](core::MapRotationSettings& s) {
+        s.allowToTog = ReadInt(store, kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts(texts, settings.core.units.Get(), strings);
-    glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
+    glide::LoadModemEventLabels(store, port.Services());
     settings.core.documentsFolder.Set(DocumentsFolderAtStart(strings));
     mapTables =
         map::CreateMapGdiResources(platform::gui::BundleImage, settings.core.documentsFolder.Get());
-    BindFlarmLibrary(flarm, port, strings);
+    BindFlarmLibrary(flarm, store, port, strings);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
-    state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
+    state.settings.glide.reachableOutline.Set(
+        glide::ReadReachableOutlineSettings(state.settingsStore));
     state.mapDocument = std::make_unique<map::MapDocument>(
-        Settings(), state.settings.core, state.settings.map, state.fixObjects.board,
+        state.settingsStore, state.settings.core, state.settings.map, state.fixObjects.board,
         state.fixObjects.pass, state.tasks.destination, state.navObjects.waypoints, state.strings);
     auto window = std::make_unique<frame::CMainFrame>(
-        Settings(), state.settings.Frame(state.tasks, state.strings),
+        state.settingsStore, state.settings.Frame(state.tasks, state.strings),
         state.fixObjects.Path(state.navObjects), state.port, state.recorder, *state.mapDocument,
         &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
@@ -191,8 +188,8 @@ void BindLogger(recorder::LoggerLibraries& loggers, const services::FlarmLibrary
 // The program's folder, the glide and contest tables, the logger and the
 // fix records.
 void PrepareGpsInput(ProgramState& state) {
-    Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
-    state.settings.nav.olc.Set(nav::LoadOlcSettings(Settings()));
+    state.settingsStore.WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
+    state.settings.nav.olc.Set(nav::LoadOlcSettings(state.settingsStore));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);
@@ -205,7 +202,7 @@ void PrepareGpsInput(ProgramState& state) {
     // to them at that pace.
     state.fixObjects.pass.viewNotices.SetInterval(map::RedrawPacer::kDefaultIntervalMs);
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
-    LoadSerialSettings(Settings(), state.settings.gps.port);
+    LoadSerialSettings(state.settingsStore, state.settings.gps.port);
 
     if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
         platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.mainFrameWnd);
@@ -233,12 +230,12 @@ bool StartGpsInput(ProgramState& state) {
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
-                      std::wstring_view soundFolder, const core::ElevationModelSlot& terrain,
+void ReadLastTaskFile(const platform::SettingsStore& store, nav::TaskState& tasks,
+                      const nav::TaskSettings& settings, std::wstring_view soundFolder,
+                      const core::ElevationModelSlot& terrain,
                       const nav::TaskStatsSources& sources) {
     nav::InstallTaskStatistics(tasks, sources);
-    const std::wstring file =
-        Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
+    const std::wstring file = store.GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) {
         ReportTaskFileProblem(tasks.strings, file,
                               nav::ReadTaskFile(tasks, file, settings, soundFolder, terrain));
@@ -251,8 +248,8 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.mainFrameWnd->MapView()) {
         view->SetIconTable(map::LoadMapIconTable(state.screen.resolution));
     }
-    LoadSettings(state.settings, state.strings, state.displayTexts, state.tasks.destination,
-                 state.glide, state.fixObjects.pass.processTime,
+    LoadSettings(state.settingsStore, state.settings, state.strings, state.displayTexts,
+                 state.tasks.destination, state.glide, state.fixObjects.pass.processTime,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.mainFrameWnd);
     recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
     // The ring of the loaded length, before the port's reader appends to it.
@@ -266,10 +263,11 @@ void LoadProgramSettings(ProgramState& state) {
     // The fonts the settings made are the page's from its next paint.
     if (frame::CGPSposView* page = state.mainFrameWnd->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.mainFrameWnd->MapView()) view->CreateLabelFont();
-    const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
+    const int showMcr =
+        ReadInt(state.settingsStore, kStartupMiscSection, "ShowMCRwhileCircling", 0);
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
+    ReadLastTaskFile(state.settingsStore, state.tasks, state.settings.nav.task.Get(),
                      state.settings.core.soundFolder.Get(), state.terrain,
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
                       state.glide, state.settings.glide.glide, state.settings.core.units,
@@ -299,9 +297,10 @@ void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) 
 
 // The navigation display as it was when "stickyNavDisplay" is on.
 void RestoreNavigationDisplay(ProgramState& state) {
-    const std::int32_t sticky = ReadInt(kStartupSettingsSection, "stickyNavDisplay", 0);
-    const std::int32_t last =
-        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", state.mainFrameWnd->NavDisplay());
+    const std::int32_t sticky =
+        ReadInt(state.settingsStore, kStartupSettingsSection, "stickyNavDisplay", 0);
+    const std::int32_t last = ReadInt(state.settingsStore, kStartupSettingsSection,
+                                      "lastNavDisplaySetting", state.mainFrameWnd->NavDisplay());
     state.mainFrameWnd->RestoreNavDisplay(1);
     if (sticky == 0 || last == 0) return;
     state.mainFrameWnd->SetNavDisplay(std::min(last, kHighestNavDisplay));
@@ -312,9 +311,9 @@ void RestoreNavigationDisplay(ProgramState& state) {
 }
 
 // The waypoint file, loaded in the background.
-void OpenLastWaypointFile(nav::WaypointStore& waypoints) {
+void OpenLastWaypointFile(const platform::SettingsStore& store, nav::WaypointStore& waypoints) {
     std::wstring path =
-        Settings().GetString(kStartupSettingsSection, "WaypointFile", std::wstring_view());
+        store.GetString(kStartupSettingsSection, "WaypointFile", std::wstring_view());
     waypoints.fileName.Set(path);
     if (!path.empty())
         platform::ShowMessageBoxes(
@@ -335,12 +334,12 @@ void ShowAndFinish(ProgramState& state) {
     state.mainFrameWnd->Update();
     map::CGPSmapView* view = state.mainFrameWnd->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
-    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner(platform::AppSettings());
+    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner(state.settingsStore);
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
     state.sounds.InitSoundQueue();
     RestoreNavigationDisplay(state);
-    OpenLastWaypointFile(state.navObjects.waypoints);
+    OpenLastWaypointFile(state.settingsStore, state.navObjects.waypoints);
     if (state.settings.core.log.Get().interval > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kStartLog);
@@ -357,8 +356,8 @@ frame::ScreenSize MainScreenSize() {
     return {screen.width, screen.height};
 }
 
-ScreenValues ApplyScreenResolution() {
-    ReadInt(kStartupSettingsSection, "Resolution", 1);
+ScreenValues ApplyScreenResolution(const platform::SettingsStore& store) {
+    ReadInt(store, kStartupSettingsSection, "Resolution", 1);
     ScreenValues screen;
     screen.resolution = 0;
     map::OrderMapDrawingSizes(screen.drawingSizes);
@@ -383,10 +382,10 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen,
         return true;
     };
     if (terminated() || !TakeInstanceGuard(state)) return abandon();
-    ReportSettingsSaveFailures(state.strings, Settings(),
-                               ReportSettingsProblem(state.strings, Settings()));
-    PrepareSubsystems(state.settings, state.strings, state.displayTexts, state.port, state.flarm,
-                      state.tasks.destination, state.mapTables);
+    ReportSettingsSaveFailures(state.strings, state.settingsStore,
+                               ReportSettingsProblem(state.strings, state.settingsStore));
+    PrepareSubsystems(state.settingsStore, state.settings, state.strings, state.displayTexts,
+                      state.port, state.flarm, state.tasks.destination, state.mapTables);
     if (terminated() || !CreateMainFrame(state, screen) || terminated()) return abandon();
     if (map::CGPSmapView* view = state.mainFrameWnd->MapView())
         state.portServices.WatchMap(view->Status());

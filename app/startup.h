@@ -47,7 +47,11 @@ struct ScreenValues {
 };
 
 struct ProgramState {
-    // First, so it is destroyed last: everything below reads it.
+    // The settings store, opened from the user's settings file as the state
+    // is made; every part that reads or writes settings is handed it. First,
+    // so it is destroyed last.
+    platform::SettingsStore settingsStore{platform::SettingsStore::DefaultPath(kApplicationName)};
+    // Before everything else: everything below reads it.
     ProgramSettings settings;
     // The string table: the texts of the installed resource bundle (empty
     // until start-up installs it). Handed to whatever looks texts up.
@@ -94,15 +98,19 @@ struct ProgramState {
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
-    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts,
-                               flightLog,     tasks,          glide,
-                               sounds,        terrain,        platform::AppSettings()};
+    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, flightLog,    tasks,
+                               glide,         sounds,         terrain,      settingsStore};
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{
-        platform::AppSettings(),   fixObjects.board,       tasks.destination, settings.core.earth,
-        settings.core.soundFolder, settings.core.position, terrain,           strings};
+    nav::NavObjects navObjects{settingsStore,
+                               fixObjects.board,
+                               tasks.destination,
+                               settings.core.earth,
+                               settings.core.soundFolder,
+                               settings.core.position,
+                               terrain,
+                               strings};
     // The logger libraries, the engine-noise sensor and the replay: after
     // the fix path, the texts, the flight log and the settings, which they
     // use, so that they are stopped before those go; before the port
@@ -111,7 +119,7 @@ struct ProgramState {
     recorder::RecorderObjects recorder{strings};
     ProgramPortServices portServices{
         fixObjects.board, settings.gps,     settings.core.documentsFolder,
-        flightLog,        recorder.loggers, platform::AppSettings()};
+        flightLog,        recorder.loggers, settingsStore};
     // The GPS port and its reader, which uses the port services and hands
     // its sentences to the fix path: after them, so that it is closed (its
     // reader stopped) before they go. The frame, its windows and the logger
@@ -145,8 +153,8 @@ frame::ScreenSize MainScreenSize();
 bool InitInstance(ProgramState& state, frame::ScreenSize screen,
                   const std::function<bool()>& terminationRequested);
 
-// The screen-resolution settings: "Resolution" is read but the resolution
+// The screen-resolution settings in `store`: "Resolution" is read but the resolution
 // class is 0, and the map's drawing sizes are put in order.
-ScreenValues ApplyScreenResolution();
+ScreenValues ApplyScreenResolution(const platform::SettingsStore& store);
 
 }  // namespace app

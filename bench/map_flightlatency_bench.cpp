@@ -104,8 +104,8 @@ class Flight {
         const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
         document_ = std::make_unique<map::MapDocument>(
-            platform::AppSettings(), coreSettings_, mapSettings_, fixPath_.board, fixPath_.pass,
-            tasks_.destination, nav_.waypoints, services::StringTable());
+            store_, coreSettings_, mapSettings_, fixPath_.board, fixPath_.pass, tasks_.destination,
+            nav_.waypoints, services::StringTable());
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
                              wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), *document_,

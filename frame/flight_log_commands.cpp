@@ -95,15 +95,16 @@ void SetReplayItem(wxFrame& frame, const services::StringTable& strings, bool ru
 }
 
 // The declaration to the logger bound in `recorder`'s libraries, with its
-// header texts, over `port`, opened again with the settings in
-// `portSettings`, in the units of `units`; all outlive it.
-recorder::LoggerDeclaration ToLogger(const recorder::RecorderObjects& recorder, gps::GpsPort& port,
+// header texts and the logger id kept in `store`, over `port`, opened again
+// with the settings in `portSettings`, in the units of `units`; all outlive
+// it.
+recorder::LoggerDeclaration ToLogger(const recorder::RecorderObjects& recorder,
+                                     platform::SettingsStore& store, gps::GpsPort& port,
                                      core::SharedValue<gps::SerialPortSettings>& portSettings,
                                      const core::SharedValue<core::UnitSettings>& units) {
-    return [&recorder, &port, &portSettings, &units](const nav::CTask& task) {
-        return recorder::DeclareToBoundLogger(recorder.loggers, platform::AppSettings(),
-                                              recorder.igcHeaderTexts, task, port, portSettings,
-                                              units);
+    return [&recorder, &store, &port, &portSettings, &units](const nav::CTask& task) {
+        return recorder::DeclareToBoundLogger(recorder.loggers, store, recorder.igcHeaderTexts,
+                                              task, port, portSettings, units);
     };
 }
 
@@ -118,15 +119,16 @@ void ResetForReplay(gps::NavBoard& board, const recorder::Replay& replay) {
 
 }  // namespace
 
-TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
+TaskDeclarationWriter MakeTaskDeclarationWriter(platform::SettingsStore& store,
+                                                const FrameSettings& settings,
                                                 services::FlightLog& log,
                                                 recorder::RecorderObjects& recorder,
                                                 gps::GpsPort& port) {
     return {.write =
-                [&log, &recorder, &port, &settings](const nav::CTask& task) {
+                [&store, &log, &recorder, &port, &settings](const nav::CTask& task) {
                     recorder::WriteTaskDeclaration(
                         log, task, false, 1,
-                        ToLogger(recorder, port, settings.gps.port, settings.core.units));
+                        ToLogger(recorder, store, port, settings.gps.port, settings.core.units));
                 },
             .igcLogOpen =
                 [&log] {
@@ -146,8 +148,8 @@ void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
     services::FlightLog& log = fixes.log;
     frame.Bind(
         wxEVT_MENU,
-        [&settings, &log, &recorder](wxCommandEvent&) {
-            OnStartLog(settings, log, recorder.logHooks);
+        [&store, &settings, &log, &recorder](wxCommandEvent&) {
+            OnStartLog(store, settings, log, recorder.logHooks);
         },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
@@ -170,11 +172,10 @@ int ShowLogBox(const platform::MessageBoxRequest& box) {
     return platform::ShowMessageBox(box);
 }
 
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
-                const recorder::LogWindowHooks& hooks) {
-    recorder::StartFlightLog(log, platform::AppSettings(), hooks, 0, 0,
-                             settings.recorder.recorder.Get(), settings.core.position.Get(),
-                             settings.recorder.engineNoise.Get(),
+void OnStartLog(platform::SettingsStore& store, const FrameSettings& settings,
+                services::FlightLog& log, const recorder::LogWindowHooks& hooks) {
+    recorder::StartFlightLog(log, store, hooks, 0, 0, settings.recorder.recorder.Get(),
+                             settings.core.position.Get(), settings.recorder.engineNoise.Get(),
                              settings.core.documentsFolder.Get(), ShowLogBox);
 }
 
@@ -198,16 +199,16 @@ void OnDeclareTask(wxFrame& frame, platform::SettingsStore& store, const FrameSe
         return dialog.Lines();
     };
     steps.confirm = [&dialogs] { return dialogs.confirm ? dialogs.confirm() : true; };
-    steps.startLog = [&settings, &log, &recorder] {
+    steps.startLog = [&store, &settings, &log, &recorder] {
         return recorder::StartFlightLog(
-            log, platform::AppSettings(), recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
+            log, store, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
             settings.core.position.Get(), settings.recorder.engineNoise.Get(),
             settings.core.documentsFolder.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
-    steps.declareToLogger = ToLogger(recorder, port, settings.gps.port, settings.core.units);
+    steps.declareToLogger = ToLogger(recorder, store, port, settings.gps.port, settings.core.units);
     steps.engineNoise = settings.recorder.engineNoise.Get();
-    recorder::DeclareTask(log, platform::AppSettings(), steps);
+    recorder::DeclareTask(log, store, steps);
 }
 
 void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,

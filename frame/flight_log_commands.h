@@ -42,8 +42,10 @@ void OnDeclareTask(wxFrame& frame, platform::SettingsStore& store, const FrameSe
 
 // What the task editor's Declare button declares with: the edited task into
 // `log` and to the logger bound in `recorder`'s libraries over `port`
-// (reopened with the settings' port settings); all outlive the writer.
-TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
+// (reopened with the settings' port settings), with the logger id kept in
+// `store`; all outlive the writer.
+TaskDeclarationWriter MakeTaskDeclarationWriter(platform::SettingsStore& store,
+                                                const FrameSettings& settings,
                                                 services::FlightLog& log,
                                                 recorder::RecorderObjects& recorder,
                                                 gps::GpsPort& port);
@@ -59,8 +61,8 @@ void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
                            const DeclarationDialogs& dialogs);
 
 // The start-log command: opens a new log in `log`.
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
-                const recorder::LogWindowHooks& hooks);
+void OnStartLog(platform::SettingsStore& store, const FrameSettings& settings,
+                services::FlightLog& log, const recorder::LogWindowHooks& hooks);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.

@@ -282,8 +282,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
     model.useRxFlag = values.useRxFlag;
-    CGpsPortDialog dialog(&frame_, log, frame_.Settings().gps.port, frame_.Port(), model,
-                          frame_.Settings().strings);
+    CGpsPortDialog dialog(&frame_, frame_.Store(), log, frame_.Settings().gps.port, frame_.Port(),
+                          model, frame_.Settings().strings);
     dialog.DoModal();
     const gps::GpsPortDialogModel& result = dialog.Model();
     if (!result.changed) return false;
@@ -366,7 +366,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
+    OnStartLog(frame_.Store(), frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Store(), frame_.Settings().strings, frame_.Settings().recorder,

@@ -40,18 +40,21 @@ constexpr int kGpsOkCommand = 1080;
 
 }  // namespace
 
-CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+CGpsPortDialog::CGpsPortDialog(wxWindow* parent, platform::SettingsStore& store,
+                               core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,
                                gps::GpsPort& port, const core::UnitSettings& units,
                                services::StringTable strings)
-    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get(), units),
-                     std::move(strings)) {}
+    : CGpsPortDialog(parent, store, log, portSettings, port,
+                     gps::GpsPortDialogModel(log.Get(), units), std::move(strings)) {}
 
-CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+CGpsPortDialog::CGpsPortDialog(wxWindow* parent, platform::SettingsStore& store,
+                               core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,
                                gps::GpsPort& port, gps::GpsPortDialogModel model,
                                services::StringTable strings)
     : log_(log),
+      store_(store),
       portSettings_(portSettings),
       port_(port),
       model_(std::move(model)),
@@ -131,8 +134,8 @@ void CGpsPortDialog::OnOK(wxCommandEvent& /*event*/) {
                                     .autoReset = Check(kAutoResetCheck),
                                     .noEventsRS232 = Check(kNoEventsCheck),
                                     .ignoreComErrors = Check(kIgnoreErrorsCheck)};
-    if (!model_.Accept(platform::AppSettings(), ControlText(kPortCombo).ToStdWstring(), checks,
-                       log_, portSettings_, port_))
+    if (!model_.Accept(store_, ControlText(kPortCombo).ToStdWstring(), checks, log_, portSettings_,
+                       port_))
         return;
     StopFeed();
     EndDialog(wxID_OK);

@@ -28,13 +28,16 @@ class CGpsPortDialog final : public wxDialog {
     // is not created and DoModal returns -1. The options shown and taken
     // on OK are those of `log` (the program's logging settings) and
     // `portSettings` (its port settings); `port` feeds the dialog and takes
-    // the baud text and the "AutoReset" tick. All three outlive the dialog.
+    // the baud text and the "AutoReset" tick; OK stores the port's choices
+    // in `store`. All four outlive the dialog.
     // Without a model, the one in force, altitudes in the unit of `units`.
     // The link's state is told in the texts of `strings`.
-    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+    CGpsPortDialog(wxWindow* parent, platform::SettingsStore& store,
+                   core::SharedValue<core::LogSettings>& log,
                    core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
                    const core::UnitSettings& units, services::StringTable strings);
-    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+    CGpsPortDialog(wxWindow* parent, platform::SettingsStore& store,
+                   core::SharedValue<core::LogSettings>& log,
                    core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
                    gps::GpsPortDialogModel model, services::StringTable strings);
     ~CGpsPortDialog() override;
@@ -66,6 +69,7 @@ class CGpsPortDialog final : public wxDialog {
     void StopFeed();
 
     core::SharedValue<core::LogSettings>& log_;
+    platform::SettingsStore& store_;
     core::SharedValue<gps::SerialPortSettings>& portSettings_;
     gps::GpsPort& port_;
     gps::GpsPortDialogModel model_;

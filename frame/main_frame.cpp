@@ -206,7 +206,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     platform::gui::RealizeBeforeShow(*this);
 
     BindFlightLogCommands(*this, store_, settings_, fixes_, recorder_, port_, declarationDialogs_);
-    declarationWriter_ = MakeTaskDeclarationWriter(settings_, fixes_.log, recorder_, port_);
+    declarationWriter_ = MakeTaskDeclarationWriter(store_, settings_, fixes_.log, recorder_, port_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -262,7 +262,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     mapView->SetFrame(this);
 
     glide::SetWindEstimatorWindow(fixes_.glide.wind, platform::kMainFrameWindow);
-    glide::LoadWindEstimatorSettings(fixes_.glide.wind, platform::AppSettings());
+    glide::LoadWindEstimatorSettings(fixes_.glide.wind, store_);
     InsertResimplifyItem();
 }
 
@@ -552,7 +552,7 @@ void CMainFrame::StopWorkers() {
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
-    glide::SaveWindEstimatorSettings(fixes_.glide.wind, platform::AppSettings());
+    glide::SaveWindEstimatorSettings(fixes_.glide.wind, store_);
 }
 
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {

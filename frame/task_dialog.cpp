@@ -454,7 +454,7 @@ bool CTaskDialog::Confirm(bool declare) {
         // A task that was not saved is not confirmed: the next start would
         // load an older one.
         const nav::TaskSaveResult saved = nav::SaveTaskToFile(
-            settings_.tasks.edited, settings_.core.documentsFolder.Get(), platform::AppSettings());
+            settings_.tasks.edited, settings_.core.documentsFolder.Get(), store_);
         platform::ShowMessageBoxes(saved.fileErrors);
         if (!saved.saved)
             platform::ShowMessageBox(nav::TaskSaveFailedBox(settings_.strings, saved));

@@ -115,8 +115,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       controller_(document.Model(), document.Status(), coreSettings, fixes.texts, fixes.tasks,
                   fixes.nav.waypoints, fixes.glide.drift, strings_),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
-                        coreSettings.navigation, fixes.glide, fixes.terrain,
-                        platform::AppSettings()),
+                        coreSettings.navigation, fixes.glide, fixes.terrain, document.Store()),
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.

@@ -253,7 +253,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     ExpectRows(BuiltInDefaults(settings_, destination_, glide_));
@@ -312,7 +312,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     const glide::GlideSettings glideSettings = settings_.glide.glide.Get();
@@ -360,7 +360,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
 TEST_F(SettingsLoaderTest, PerformanceMaximumRestartsFromTheRunMeasuredSoFar) {
     Store().WriteInt("Performance", "MaxProcessTime", 1234);
     processTime_.Add(57.9, fix::ProcessTimeStatistics::Clock::now());
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(StoredInt("Performance", "LastMaxProcessTime"), 1234U);
     EXPECT_EQ(StoredInt("Performance", "MaxProcessTime"), 57U);
@@ -389,7 +389,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
@@ -423,7 +423,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     ExpectRows({
@@ -450,7 +450,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
@@ -466,7 +466,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
@@ -499,7 +499,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
     const core::SoundFiles sounds = settings_.core.sounds.Get();
@@ -513,7 +513,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(settings_.core.sounds.Get().lt, L"korvn!lt.wav");
     EXPECT_EQ(settings_.core.soundFolder.Get(), L"");
@@ -522,18 +522,18 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::TestFeed sound;
     sensor_.SetCaptureSourceFactory(sound.Factory());
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
     sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
     EXPECT_TRUE(sensor_.Close(150));
@@ -541,7 +541,7 @@ TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     strings_ = services::StringTable(&LabelText);
-    app::LoadSettings(settings_, strings_, texts_, destination_, glide_, processTime_,
+    app::LoadSettings(Store(), settings_, strings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(texts_.positionLabels[0].Get(), L"#2548");
     EXPECT_EQ(texts_.positionLabels[1].Get(), L"#2549");

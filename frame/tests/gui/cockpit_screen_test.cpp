@@ -193,7 +193,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             ->GetLabel()
                             .StartsWith("Number"));
         });
-    CGpsPortDialog port(main_, settings_.core.log, settings_.gps.port, objects_.port,
+    CGpsPortDialog port(main_, Store(), settings_.core.log, settings_.gps.port, objects_.port,
                         settings_.core.units.Get(), settings_.strings);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");

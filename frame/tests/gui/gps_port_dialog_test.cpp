@@ -49,12 +49,7 @@ using frame::testing::OpenBuiltBundle;
 
 class GpsPortDialogTest : public ::testing::Test {
   protected:
-    GpsPortDialogTest() {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        port_.SetBaudText(L"9600");
-    }
-    ~GpsPortDialogTest() override { platform::SetAppSettings(nullptr); }
+    GpsPortDialogTest() { port_.SetBaudText(L"9600"); }
 
     // Runs the dialog modally; `drive` acts inside its loop. A dialog that
     // drive left open (a failed step) is ended with -2.
@@ -90,8 +85,8 @@ class GpsPortDialogTest : public ::testing::Test {
         click.SetEventObject(control);
         control->ProcessWindowEvent(click);
     }
-    static std::int32_t Stored(std::string_view section, std::string_view name) {
-        return static_cast<std::int32_t>(platform::AppSettings().GetInt(section, name, 12345));
+    std::int32_t Stored(std::string_view section, std::string_view name) const {
+        return static_cast<std::int32_t>(store_.GetInt(section, name, 12345));
     }
 
     std::shared_ptr<const gui::ResourceBundle> bundle_ = OpenBuiltBundle();
@@ -105,6 +100,7 @@ class GpsPortDialogTest : public ::testing::Test {
     core::SharedValue<gps::SerialPortSettings> portSettings_{
         gps::SerialPortSettings{.noEventsRS232 = 1, .sirfGga = 1}};
     gps::GpsPort port_;
+    platform::SettingsStore store_{std::filesystem::path()};  // in memory
     std::unique_ptr<CGpsPortDialog> dialog_;
 
     void Feed(std::string_view bytes) {
@@ -114,7 +110,7 @@ class GpsPortDialogTest : public ::testing::Test {
 
     void MakeDialog() {
         ASSERT_TRUE(installation_.XrcLoaded());
-        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_, portSettings_, port_,
+        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, store_, log_, portSettings_, port_,
                                                    core::UnitSettings{.alt = 1},  // metres
                                                    services::StringTable());
         ASSERT_TRUE(dialog_->Loaded());
