@@ -1,43 +1,18 @@
 #include "platform/large_page_surface.h"
 
-#include <sys/mman.h>
+#include <memory>
+#include <new>
 
-#include <cstdint>
-#include <limits>
-
-#include "platform/large_pages.h"
+#include "platform/large_page_buffer.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::size_t kLargePage = std::size_t{1} << LargePageBlocks::kBlockShift;
+const cairo_user_data_key_t kPixelsKey{};
 
-struct Mapping {
-    void* start;
-    std::size_t length;
-};
-
-const cairo_user_data_key_t kMappingKey{};
-
-void Unmap(void* data) {
-    const auto* mapping = static_cast<const Mapping*>(data);
-    munmap(mapping->start, mapping->length);
-    delete mapping;
-}
-
-// `length` bytes (a multiple of kLargePage) starting on a kLargePage
-// boundary: a mapping one page longer, its unaligned ends given back.
-void* MapAligned(std::size_t length) {
-    void* raw = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto address = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (address + kLargePage - 1) & ~(kLargePage - 1);
-    const std::size_t head = aligned - address;
-    if (head != 0) munmap(raw, head);
-    if (head != kLargePage) munmap(reinterpret_cast<void*>(aligned + length), kLargePage - head);
-    return reinterpret_cast<void*>(aligned);
+void ReleasePixels(void* data) {
+    delete static_cast<LargePageBuffer*>(data);
 }
 
 }  // namespace
@@ -48,24 +23,22 @@ cairo_surface_t* CreateLargePageSurface(int width, int height) {
     if (stride <= 0) return nullptr;
     const auto bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     if (bytes < kLargePageImageBytes) return nullptr;
-    if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kLargePage) return nullptr;
-    const std::size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void* pixels = MapAligned(length);
-    if (pixels == nullptr) return nullptr;
-    // Only advice: where the kernel keeps no huge pages the image works as
-    // well in small ones. A fresh anonymous mapping reads as zeros, which is
-    // transparent black.
-    madvise(pixels, length, MADV_HUGEPAGE);
-    auto* mapping = new Mapping{pixels, length};
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kMappingKey, mapping, Unmap) !=
-            CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        Unmap(mapping);
+    // Fresh pixels read as zeros, which is transparent black.
+    std::unique_ptr<LargePageBuffer> pixels;
+    try {
+        pixels = std::make_unique<LargePageBuffer>(bytes);
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        pixels->Data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPixelsKey, pixels.get(), ReleasePixels) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    pixels.release();  // the surface's now: freed with it
     return surface;
 }
 

@@ -119,7 +119,7 @@ class Finder {
 
     int width_, height_, stride_;
     const Value* colours_;
-    LargePageBuffer marks_;  // zeroed
+    platform::LargePageBuffer marks_;  // zeroed
 };
 
 // The rows copied into a framed picture; `used` tells which indices occur.

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "mapdata/dib.h"
-#include "tools/quorlin/large_page_buffer.h"
+#include "platform/large_page_buffer.h"
 
 namespace quorlin {
 
@@ -88,7 +88,7 @@ class FramedIndices {
                static_cast<std::size_t>(c + 1);
     }
     int width_, height_;
-    LargePageBuffer cells_;
+    platform::LargePageBuffer cells_;
 };
 
 // The indices of an 8-bit bitmap; nothing (empty picture) for other depths.
