@@ -461,7 +461,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     map::CGPSmapView* view = MapViewOf(mainFrame);
     frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
     fixes.pass.links.Set(std::make_shared<FixDisplayLinks>(
-        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
+        mainFrame != nullptr ? mainFrame->Document().Status()
+                             : std::make_shared<const map::MapViewStatus>(),
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>(),
         fixes.sounds));
     if (mainFrame != nullptr) {

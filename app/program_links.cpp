@@ -235,7 +235,8 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
-        mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
+        mainFrame != nullptr ? mainFrame->Document().Status()
+                             : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mainFrame, settings, fixes);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass,
                    settings.glide.glide);

@@ -387,8 +387,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen,
     PrepareSubsystems(state.settingsStore, state.settings, state.strings, state.displayTexts,
                       state.port, state.flarm, state.tasks.destination, state.mapTables);
     if (terminated() || !CreateMainFrame(state, screen) || terminated()) return abandon();
-    if (map::CGPSmapView* view = state.mainFrameWnd->MapView())
-        state.portServices.WatchMap(view->Status());
+    state.portServices.WatchMap(state.mapDocument->Status());
     InstallProgramLinks(state.mainFrameWnd, state.settings, state.fixObjects.Path(state.navObjects),
                         state.recorder);
     PrepareGpsInput(state);

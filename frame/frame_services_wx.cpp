@@ -166,7 +166,7 @@ void WxFrameServices::ChooseOverlayFile() {
     frame_.MapCommands().ChooseOverlayFile();
 }
 void WxFrameServices::ShowOverlay(bool shown) {
-    if (map::CGPSmapView* view = frame_.MapView()) view->Status()->overlayShown = shown;
+    frame_.Document().Status()->overlayShown = shown;
 }
 bool WxFrameServices::OverlayHasElements() const {
     return frame_.MapCommands().OverlayHasElements();
@@ -216,8 +216,7 @@ double WxFrameServices::FixTimeHours() const {
     return frame_.Fixes().board.Current()->fixTimeHours;
 }
 bool WxFrameServices::HaveFix() const {
-    const map::CGPSmapView* view = frame_.MapView();
-    return view != nullptr && view->HaveFix();
+    return frame_.Document().Status()->haveFix.load();
 }
 void WxFrameServices::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
