@@ -253,7 +253,7 @@ void LoadProgramSettings(ProgramState& state) {
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.mainFrameWnd);
     recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
     // The ring of the loaded length, before the port's reader appends to it.
-    state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
+    state.fixObjects.pass.track.TrackCacheAlloc(state.settings.core.trackCache);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();

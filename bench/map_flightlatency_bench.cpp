@@ -97,7 +97,7 @@ class Flight {
             std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         coreSettings_.documentsFolder.Set(scratch_.Path().wstring());
         coreSettings_.mapRotation.Set({.allowToTog = 0});
-        fixPath_.pass.track.Alloc(coreSettings_.trackCache);
+        fixPath_.pass.track.TrackCacheAlloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(
             fixes_,
             {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});

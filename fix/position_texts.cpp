@@ -63,8 +63,9 @@ void UpdateVarioBar(PassState& pass, const gps::NavSnapshot& published) {
 // The stored point carries its colour index, which the map's track uses.
 void AppendToTrack(services::TrackCache& track, const core::WaypointRecord& position,
                    int colourIndex, const core::TrackCacheSettings& cache) {
-    track.Append({position.x, position.y, position.z, static_cast<std::uint32_t>(colourIndex), 0},
-                 cache.saveInterval);
+    track.TrackCacheAppend(
+        {position.x, position.y, position.z, static_cast<std::uint32_t>(colourIndex), 0},
+        cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.

@@ -94,7 +94,7 @@ int DrawStoredTrack(platform::CanvasHandover& target, const services::TrackCache
     if (keepGoing.load() == 0 || count <= 0) return -97;
     services::TrackCacheReader reader(track);
     services::TrackCacheRecord record;
-    int more = reader.First(record, -1);
+    int more = reader.TrackCacheFirst(record, -1);
     if (more < 0) return -97;
     const bool lines = style.zoomed && style.linesInThermalMode;
     std::vector<TrackPiece> turn{
@@ -104,7 +104,7 @@ int DrawStoredTrack(platform::CanvasHandover& target, const services::TrackCache
     bool first = true;
     for (;;) {
         while (turn.size() < kTurn && more > 0 && keepGoing.load() != 0 && --count > 0) {
-            more = reader.Next(record, -1);
+            more = reader.TrackCacheNext(record, -1);
             if (more < 0) break;
             turn.push_back({ProjectTrackPoint(state, record), static_cast<int>(record.attribute)});
         }

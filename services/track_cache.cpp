@@ -72,7 +72,7 @@ TrackCache::Ring TrackCache::ReplaceRing(Ring fresh) {
     return std::exchange(ring_, std::move(fresh));
 }
 
-int TrackCache::Alloc(core::SharedValue<core::TrackCacheSettings>& settings) {
+int TrackCache::TrackCacheAlloc(core::SharedValue<core::TrackCacheSettings>& settings) {
     std::size_t count = WantedLength(settings.Get().length);
     auto slots = allocator_(count);
     while (!slots && count / 2 > 4) {
@@ -91,7 +91,7 @@ int TrackCache::Alloc(core::SharedValue<core::TrackCacheSettings>& settings) {
     return allocated ? 1 : 0;
 }
 
-int TrackCache::Append(const TrackCacheRecord& position, int saveInterval) {
+int TrackCache::TrackCacheAppend(const TrackCacheRecord& position, int saveInterval) {
     const unsigned interval = SaveInterval(saveInterval);
     const std::lock_guard lock(lock_);
     if (ring_.Off()) return -1;
@@ -122,7 +122,7 @@ std::size_t TrackCache::AllocatedCount() const {
     return ring_.count;
 }
 
-int TrackCacheReader::First(TrackCacheRecord& out, int direction) {
+int TrackCacheReader::TrackCacheFirst(TrackCacheRecord& out, int direction) {
     const std::lock_guard lock(cache_.lock_);
     const Ring& ring = cache_.ring_;
     if (ring.Off() || ring.Empty() || direction == 0) return -1;
@@ -132,7 +132,7 @@ int TrackCacheReader::First(TrackCacheRecord& out, int direction) {
     return ReadFrom(ring, out, direction);
 }
 
-int TrackCacheReader::Next(TrackCacheRecord& out, int step) {
+int TrackCacheReader::TrackCacheNext(TrackCacheRecord& out, int step) {
     const std::lock_guard lock(cache_.lock_);
     return ReadFrom(cache_.ring_, out, step);
 }

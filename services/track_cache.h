@@ -7,7 +7,7 @@
 // program allocates its ring once the settings are loaded.
 //
 // Every operation takes the cache's own lock, so any thread may call any of
-// them at any time. Before Alloc() has succeeded, and after Free(), the cache
+// them at any time. Before TrackCacheAlloc() has succeeded, and after Free(), the cache
 // is off and every operation answers -1.
 //
 // Each record carries its attribute word, and each reader keeps its own
@@ -67,18 +67,18 @@ class TrackCache {
     // settings' length becomes the count allocated. Replaces an earlier
     // ring. 1 on success, 0 when no memory could be had (the cache is then
     // off).
-    int Alloc(core::SharedValue<core::TrackCacheSettings>& settings);
+    int TrackCacheAlloc(core::SharedValue<core::TrackCacheSettings>& settings);
 
     // Stores position (its attribute word included) when due: the first
     // position and then every saveInterval-th one (a negative interval
     // counts as the default). 1 when stored, 0 when not due or when the save
     // interval is 0, -1 when the cache is off.
-    int Append(const TrackCacheRecord& position, int saveInterval);
+    int TrackCacheAppend(const TrackCacheRecord& position, int saveInterval);
 
     // Empties the ring (replay start and end).
     void Reset();
 
-    // Frees the ring; the cache is off until the next Alloc.
+    // Frees the ring; the cache is off until the next TrackCacheAlloc.
     void Free();
 
     // The number of records allocated (0 while the cache is off). The map
@@ -127,16 +127,16 @@ class TrackCacheReader {
 
     // Starts the reading: direction -1 at the newest record going
     // backwards, +1 at the oldest going forwards, and reads the first record
-    // as Next() does. -1 when the cache is off or empty or direction is 0.
-    int First(TrackCacheRecord& out, int direction);
+    // as TrackCacheNext() does. -1 when the cache is off or empty or direction is 0.
+    int TrackCacheFirst(TrackCacheRecord& out, int direction);
 
     // Copies the record at the cursor into out (attribute included), then
     // moves the cursor by step records, wrapping. 1 when more records follow
     // in that direction, 0 when this was the last one or nothing was left to
-    // copy (also after the ring was emptied or replaced since First), -1
+    // copy (also after the ring was emptied or replaced since TrackCacheFirst), -1
     // when the cache is off or step is 0. One reading yields each stored
     // record at most once, however fast the writer appends.
-    int Next(TrackCacheRecord& out, int step);
+    int TrackCacheNext(TrackCacheRecord& out, int step);
 
   private:
     // Reads at the cursor; the caller holds the cache's lock.

@@ -278,7 +278,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     FixPassSettings settings;
     settings.trackCache.saveInterval = 1;
     core::SharedValue<core::TrackCacheSettings> cache;
-    ASSERT_EQ(Pass().track.Alloc(cache), 1);
+    ASSERT_EQ(Pass().track.TrackCacheAlloc(cache), 1);
     PublishAndRun({}, false, settings);  // the first two fixes store nothing
     PublishAndRun({}, false, settings);
     const struct {
@@ -294,7 +294,8 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     std::vector<std::uint32_t> attributes;
     services::TrackCacheReader reader(Pass().track);
     services::TrackCacheRecord record;
-    for (int more = reader.First(record, 1); more >= 0; more = reader.Next(record, 1)) {
+    for (int more = reader.TrackCacheFirst(record, 1); more >= 0;
+         more = reader.TrackCacheNext(record, 1)) {
         attributes.push_back(record.attribute);
         if (more == 0) break;
     }

@@ -118,8 +118,8 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     core::SharedValue<core::TrackCacheSettings> cache;
     cache.Set({.saveInterval = 1, .length = 100});
     services::TrackCache track;
-    ASSERT_EQ(track.Alloc(cache), 1);
-    track.Append({1.0, 0.0, 0.0, 40, 0}, 1);  // the centre, in strong lift
+    ASSERT_EQ(track.TrackCacheAlloc(cache), 1);
+    track.TrackCacheAppend({1.0, 0.0, 0.0, 40, 0}, 1);  // the centre, in strong lift
     MapLists lists;
     MapRenderThread render(lists, track);
     std::atomic<int> progress{0};

@@ -48,7 +48,7 @@ class StoredTrackTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cache_.Set({.saveInterval = 1, .length = 100});
-        ASSERT_EQ(track_.Alloc(cache_), 1);
+        ASSERT_EQ(track_.TrackCacheAlloc(cache_), 1);
         state.cx = 40.0F;
         state.cy = 30.0F;
         state.k = 20000.0F;  // 0.001 rad = 20 px
@@ -66,7 +66,7 @@ class StoredTrackTest : public ::testing::Test {
         for (int i = 0; i < points; ++i) {
             const core::WaypointRecord p = Point(i);
             const auto colourIndex = static_cast<std::uint32_t>(2 * (i % 21));
-            track_.Append({p.x, p.y, p.z, colourIndex, 0}, cache_.Get().saveInterval);
+            track_.TrackCacheAppend({p.x, p.y, p.z, colourIndex, 0}, cache_.Get().saveInterval);
         }
     }
     std::uint32_t PixelAt(platform::CanvasHandover& handover, platform::Point at) {

@@ -31,7 +31,7 @@ struct Reading {
 Reading ReadAll(services::TrackCacheReader& reader, int direction) {
     Reading reading;
     TrackCacheRecord out;
-    int result = reader.First(out, direction);
+    int result = reader.TrackCacheFirst(out, direction);
     while (result >= 0) {
         EXPECT_EQ(out.y, -out.x);
         EXPECT_EQ(out.z, 2.0 * out.x);
@@ -39,7 +39,7 @@ Reading ReadAll(services::TrackCacheReader& reader, int direction) {
         reading.points.push_back(static_cast<int>(out.x));
         reading.results.push_back(result);
         if (result == 0) break;
-        result = reader.Next(out, direction);
+        result = reader.TrackCacheNext(out, direction);
     }
     return reading;
 }
@@ -55,11 +55,11 @@ class TrackCacheTest : public ::testing::Test {
   protected:
     void Allocate(int length, int interval = 1) {
         settings_.Set({.saveInterval = interval, .length = length});
-        ASSERT_EQ(cache_.Alloc(settings_), 1);
+        ASSERT_EQ(cache_.TrackCacheAlloc(settings_), 1);
     }
 
     // Appends point i with the save interval in force.
-    int Append(int i) { return cache_.Append(Point(i), settings_.Get().saveInterval); }
+    int Append(int i) { return cache_.TrackCacheAppend(Point(i), settings_.Get().saveInterval); }
 
     // One reading from end to end by a reader of its own.
     Reading ReadAll(int direction) {
@@ -142,7 +142,7 @@ TEST_F(TrackCacheTest, ResultsSayWhetherMoreFollowAndNothingIsReadPastTheEnd) {
     EXPECT_EQ(::ReadAll(reader, +1).results, (std::vector<int>{1, 1, 0}));
     TrackCacheRecord out;
     out.x = -1.0;
-    EXPECT_EQ(reader.Next(out, +1), 0);  // the cursor stands at the write position
+    EXPECT_EQ(reader.TrackCacheNext(out, +1), 0);  // the cursor stands at the write position
     EXPECT_EQ(out.x, -1.0);
 }
 
@@ -150,26 +150,26 @@ TEST_F(TrackCacheTest, AnOffEmptyOrEmptiedCacheRefusesToRead) {
     TrackCacheRecord out;
     services::TrackCacheReader reader(cache_);
     EXPECT_EQ(Append(1), -1);  // never allocated
-    EXPECT_EQ(reader.First(out, -1), -1);
-    EXPECT_EQ(reader.Next(out, -1), -1);
+    EXPECT_EQ(reader.TrackCacheFirst(out, -1), -1);
+    EXPECT_EQ(reader.TrackCacheNext(out, -1), -1);
 
     Allocate(5);
-    EXPECT_EQ(reader.First(out, -1), -1);  // empty
+    EXPECT_EQ(reader.TrackCacheFirst(out, -1), -1);  // empty
     AppendRange(1, 7);
-    EXPECT_EQ(reader.First(out, 0), -1);
-    EXPECT_EQ(reader.Next(out, 0), -1);
+    EXPECT_EQ(reader.TrackCacheFirst(out, 0), -1);
+    EXPECT_EQ(reader.TrackCacheNext(out, 0), -1);
 
-    EXPECT_EQ(reader.First(out, -1), 1);
+    EXPECT_EQ(reader.TrackCacheFirst(out, -1), 1);
     cache_.Reset();
-    EXPECT_EQ(reader.Next(out, -1), 0);  // a reading from before the reset
-    EXPECT_EQ(reader.First(out, -1), -1);
+    EXPECT_EQ(reader.TrackCacheNext(out, -1), 0);  // a reading from before the reset
+    EXPECT_EQ(reader.TrackCacheFirst(out, -1), -1);
     AppendRange(8, 9);
     EXPECT_EQ(ReadAll(-1).points, (std::vector<int>{9, 8}));
 
     cache_.Free();
     EXPECT_EQ(cache_.AllocatedCount(), 0U);
     EXPECT_EQ(Append(10), -1);
-    EXPECT_EQ(reader.First(out, -1), -1);
+    EXPECT_EQ(reader.TrackCacheFirst(out, -1), -1);
 }
 
 TEST_F(TrackCacheTest, AnUnusableLengthFallsBackToTheDefault) {
@@ -201,7 +201,7 @@ TEST_F(TrackCacheTest, AFailedAllocationHalvesTheLength) {
     g_tried.clear();
     services::TrackCache cache(OnlyUpTo4000);
     settings_.Set({.length = 8000});
-    EXPECT_EQ(cache.Alloc(settings_), 1);
+    EXPECT_EQ(cache.TrackCacheAlloc(settings_), 1);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{8000, 4000}));
     EXPECT_EQ(settings_.Get().length, 4000);
     EXPECT_EQ(cache.AllocatedCount(), 4000U);
@@ -211,10 +211,10 @@ TEST_F(TrackCacheTest, WithNoMemoryAtAllTheCacheStaysOff) {
     g_tried.clear();
     services::TrackCache cache(Never);
     settings_.Set({.length = 100});
-    EXPECT_EQ(cache.Alloc(settings_), 0);
+    EXPECT_EQ(cache.TrackCacheAlloc(settings_), 0);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{100, 50, 25, 12, 6}));
     EXPECT_EQ(settings_.Get().length, 100);
-    EXPECT_EQ(cache.Append(Point(1), 1), -1);
+    EXPECT_EQ(cache.TrackCacheAppend(Point(1), 1), -1);
 }
 
 // The fix thread appends while the track thread reads: no record is torn,
@@ -242,7 +242,7 @@ TEST_F(TrackCacheTest, AWriterAndAReaderShareTheRing) {
     writer.join();
     TrackCacheRecord out;
     services::TrackCacheReader reader(cache_);
-    ASSERT_EQ(reader.First(out, -1), 1);
+    ASSERT_EQ(reader.TrackCacheFirst(out, -1), 1);
     EXPECT_EQ(out.x, kPoints);
     EXPECT_EQ(ReadAll(-1).points, Sequence(kPoints, kPoints - kLength + 1));
 }

@@ -86,7 +86,7 @@ bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettin
     }
     cache.Set(
         {.saveInterval = 1, .length = static_cast<int>(std::max<std::size_t>(lines.size(), 2))});
-    if (track.Alloc(cache) != 1) return false;
+    if (track.TrackCacheAlloc(cache) != 1) return false;
     int number = 0;
     for (std::string_view line : lines) {
         ++number;
@@ -110,7 +110,7 @@ bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettin
         const auto instant = static_cast<float>(values.size() == 4 ? values[3] : values[2]);
         const auto colourIndex =
             static_cast<std::uint32_t>(services::TrackColourIndex(climb, instant));
-        track.Append({p.x, p.y, p.z, colourIndex, 0}, cache.Get().saveInterval);
+        track.TrackCacheAppend({p.x, p.y, p.z, colourIndex, 0}, cache.Get().saveInterval);
     }
     return true;
 }

@@ -90,7 +90,7 @@ class MapViewFlightTest : public ::testing::Test {
         coreSettings.documentsFolder.Set(scratch.Path().wstring());
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
-        fixPath.pass.track.Alloc(coreSettings.trackCache);
+        fixPath.pass.track.TrackCacheAlloc(coreSettings.trackCache);
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
     }
@@ -528,8 +528,8 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     std::vector<services::TrackCacheRecord> stored;
     services::TrackCacheReader reader(fixPath.pass.track);
     services::TrackCacheRecord record;
-    for (int more = reader.First(record, -1); more >= 0 && stored.size() < 20;
-         more = more > 0 ? reader.Next(record, -1) : -1) {
+    for (int more = reader.TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
+         more = more > 0 ? reader.TrackCacheNext(record, -1) : -1) {
         if (stored.empty() || record.x != stored.back().x || record.y != stored.back().y ||
             record.z != stored.back().z)
             stored.push_back(record);
