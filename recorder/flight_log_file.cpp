@@ -272,8 +272,8 @@ LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore&
     const int format = flightLog.Settings().Get().format;
     const std::wstring name = ProposedName(flightLog, format, LogFolder(store, documentsFolder));
     flightLog.Names().Update([&name, &store, documentsFolder](services::LogNames& names) {
-        names.name = name;
-        names.path = (LogFolder(store, documentsFolder) / name).wstring();
+        names.logName = name;
+        names.logPath = (LogFolder(store, documentsFolder) / name).wstring();
     });
 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
@@ -287,7 +287,8 @@ LogStart StartFlightLog(services::FlightLog& flightLog, platform::SettingsStore&
     CloseFlightLog(flightLog, box);
     const bool igc = FormatOfFilter(answer->filterIndex, format) == kFormatIgc;
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
-    flightLog.Names().Update([&path](services::LogNames& names) { names.path = path.wstring(); });
+    flightLog.Names().Update(
+        [&path](services::LogNames& names) { names.logPath = path.wstring(); });
     const std::filesystem::path folder = path.parent_path();
     store.WriteString(kLogging, "Directory", (folder / "").wstring());
 

@@ -126,7 +126,7 @@ void WriteDeclarationHeader(services::FlightLog& flightLog, platform::SettingsSt
 
 void WritePreferredName(services::FlightLog& flightLog) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
-    const std::wstring name = flightLog.Names().Get().name;
+    const std::wstring name = flightLog.Names().Get().logName;
     if (!flightLog.IsOpen() || name.empty()) return;
     flightLog.WriteLine("LXKV Preferred file name: " + services::IgcValue(name) + "\r\n");
 }

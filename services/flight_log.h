@@ -86,8 +86,8 @@ struct LogNames {
     // The id of the A record and the file names; start-up makes it from
     // the owner's name.
     std::wstring loggerId{L"000"};
-    std::wstring name = {};  // proposed for the log last opened, without folder or extension
-    std::wstring path = {};  // chosen for it
+    std::wstring logName = {};  // proposed for the log last opened, without folder or extension
+    std::wstring logPath = {};  // chosen for it
     // Task declarations written in this run; the next C block carries one
     // more.
     int declarations = 0;

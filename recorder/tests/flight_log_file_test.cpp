@@ -124,7 +124,7 @@ TEST_F(FlightLogFileTest, ANameTypedWithoutExtensionGetsTheFormatsOne) {
     CloseFlightLog(flightLog_, ShowBox);
     path_ = folder_ / "flight.igc";
     EXPECT_TRUE(Log().starts_with("AXKV")) << "no IGC log at " << path_;
-    EXPECT_EQ(flightLog_.Names().Get().path, path_.wstring());
+    EXPECT_EQ(flightLog_.Names().Get().logPath, path_.wstring());
 }
 
 TEST_F(FlightLogFileTest, ADeclarationLogStopsAfterTheDate) {
