@@ -103,7 +103,7 @@ bool ProgramFrameTasks::HasCurrentTask() const {
     return tasks_.current.load() != nullptr;
 }
 bool ProgramFrameTasks::CurrentTaskAdopted() const {
-    return tasks_.adopted.load() != nullptr;
+    return tasks_.currentTaskAdopted.load() != nullptr;
 }
 bool ProgramFrameTasks::ActivePointTappable() const {
     const platform::CriticalSectionLock lock(tasks_.TaskLock);

@@ -12,7 +12,7 @@ TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path, const Task
                           std::wstring_view attachmentFolder,
                           const core::ElevationModelSlot& terrain) {
     // The list is not replaced under a task of it that is being flown.
-    if (tasks.adopted.load() != nullptr) return {};
+    if (tasks.currentTaskAdopted.load() != nullptr) return {};
     return LoadTaskFile(path, tasks.list, settings, attachmentFolder, terrain);
 }
 

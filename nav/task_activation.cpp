@@ -50,10 +50,10 @@ void TakeCurrentTask(TaskState& tasks, CTask* task) {
         if (!owned) owned = std::make_unique<CTask>();
         *owned = *task;
         tasks.current = owned.get();
-        tasks.adopted = nullptr;
+        tasks.currentTaskAdopted = nullptr;
     } else {
         tasks.current = task;
-        tasks.adopted = task;
+        tasks.currentTaskAdopted = task;
         owned.reset();
     }
 }
@@ -220,7 +220,7 @@ void DeleteCopiedCurrentTask(TaskState& tasks) {
     ClearPublishedPoints(tasks);
     tasks.navigationActive = 0;
     tasks.current = nullptr;
-    tasks.adopted = nullptr;
+    tasks.currentTaskAdopted = nullptr;
     tasks.ownCopy.reset();
 }
 

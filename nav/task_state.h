@@ -59,7 +59,7 @@ struct TaskState {
     std::atomic<CTask*> current{nullptr};
     // `current` when the caller's task was adopted; null when `current` is
     // the navigation's own copy.
-    std::atomic<CTask*> adopted{nullptr};
+    std::atomic<CTask*> currentTaskAdopted{nullptr};
     // The navigation's own copy of the flown task (`current` when it is not
     // adopted). Under the task lock.
     std::unique_ptr<CTask> ownCopy;

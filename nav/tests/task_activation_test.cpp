@@ -94,7 +94,7 @@ TEST_F(TaskActivationTest, PublishesTheLegChain) {
     ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).active, 1);
     EXPECT_FALSE(tasks_.destination.arrivalTestOn.load()) << "until the pilot chooses";
     EXPECT_NE(&Current(), task.get());  // copied
-    EXPECT_EQ(tasks_.adopted.load(), nullptr);
+    EXPECT_EQ(tasks_.currentTaskAdopted.load(), nullptr);
     CTask& current = Current();
     EXPECT_EQ(tasks_.startPoint.load(), current.points[0].get());
     EXPECT_EQ(tasks_.targetPoint.load(), current.points[0].get());
@@ -140,10 +140,10 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
 
     task->ownedCopy = 0;  // adopted, then replaced by a copy: the caller keeps it
     EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).problem);
-    EXPECT_EQ(tasks_.adopted.load(), task.get());
+    EXPECT_EQ(tasks_.currentTaskAdopted.load(), task.get());
     auto other = ThreePoints();
     EXPECT_FALSE(ActivateTask(texts_, tasks_, other.get(), false, TaskSettings{}, {}).problem);
-    EXPECT_EQ(tasks_.adopted.load(), nullptr);
+    EXPECT_EQ(tasks_.currentTaskAdopted.load(), nullptr);
     EXPECT_EQ(task->points.size(), 3U);
 }
 
