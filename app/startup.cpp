@@ -126,7 +126,7 @@ std::wstring DocumentsFolderAtStart(const services::StringTable& strings) {
         platform::ShowMessageBox(core::FileErrorBox(platform::FromUtf8(documents.userDirs.string()),
                                                     documents.error.value()));
     }
-    return services::FindDocumentsFolder(strings, documents.folder);
+    return services::InitDocumentsFolder(strings, documents.folder);
 }
 
 // Team code, destination, display cycle, display texts, folders, the map's

@@ -174,7 +174,7 @@ struct SettingsValues {
     // (core::AttachmentPath). Set by start-up with the sound files.
     SharedText soundFolder;
     // The folder where the program keeps the user's files, ending in '/'
-    // (services::FindDocumentsFolder). Set by start-up before any worker
+    // (services::InitDocumentsFolder). Set by start-up before any worker
     // thread runs; read-only after that.
     SharedText documentsFolder{kBuiltInDocumentsFolder};
 };

@@ -37,7 +37,7 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName) {
     return platform::DynamicLibrary::OpenBesideExecutable(platform::ToUtf8(fileName));
 }
 
-std::wstring FindDocumentsFolder(const StringTable& strings,
+std::wstring InitDocumentsFolder(const StringTable& strings,
                                  const std::filesystem::path& documents) {
     if (!documents.empty()) return WithTrailingSlash(platform::FromUtf8(documents.string()));
     // An empty text would turn every document name into a name relative to

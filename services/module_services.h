@@ -28,7 +28,7 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName);
 // user's documents folder `documents` when the system names one (not
 // empty), else string resource 2511 when `strings` has it, else
 // core::kBuiltInDocumentsFolder.
-std::wstring FindDocumentsFolder(
+std::wstring InitDocumentsFolder(
     const StringTable& strings,
     const std::filesystem::path& documents = platform::DocumentsFolder());
 

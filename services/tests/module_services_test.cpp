@@ -92,7 +92,7 @@ std::wstring TableFolder(unsigned id) {
 
 TEST_F(DocumentsFolderTest, TheSystemsFolderWinsOverTheStringTable) {
     EXPECT_EQ(core::SettingsValues{}.documentsFolder.Get(), L"/My Documents/");
-    EXPECT_EQ(services::FindDocumentsFolder(services::StringTable(TableFolder)),
+    EXPECT_EQ(services::InitDocumentsFolder(services::StringTable(TableFolder)),
               platform::FromUtf8((root_ / "home" / "Flights").string()) + L'/');
 }
 
