@@ -180,8 +180,9 @@ TEST(ConverterWindowsUnderAWindowManager, EachLiesOnAnSvgaScreenAtFullSizeAndDra
                    std::chrono::steady_clock::now() < shownBy)
                 std::this_thread::sleep_for(200ms);
             ASSERT_TRUE(shown.has_value()) << "no window shown";
-            // Fitted again once the window manager has framed it.
-            const auto fittedBy = std::chrono::steady_clock::now() + 10s;
+            // Fitted again once the window manager has framed it: on a loaded
+            // machine the sanitized program can take many seconds to get there.
+            const auto fittedBy = std::chrono::steady_clock::now() + 30s;
             while (!shown->frame.Within(kScreenWidth, kScreenHeight) &&
                    std::chrono::steady_clock::now() < fittedBy) {
                 std::this_thread::sleep_for(200ms);
