@@ -311,9 +311,12 @@ class FlownProgram {
     // given the keyboard focus first. False when it could not be typed.
     bool TypeKey(const std::string& title, const std::string& key) {
         if (!display_ || display_->Name().empty()) return false;
-        const std::string command = "DISPLAY=" + display_->Name() +
-                                    " timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                                    title + "$' windowfocus --sync key " + key;
+        // The key goes through the keyboard to the window with the focus, as
+        // a pilot's does; sent to the window found by name, it can meet a
+        // window of that name that GTK has just replaced.
+        const std::string xdotool = "DISPLAY=" + display_->Name() + " timeout 20 xdotool ";
+        const std::string command = xdotool + "search --sync --onlyvisible --name '^" + title +
+                                    "$' windowfocus --sync && " + xdotool + "key " + key;
         return std::system(command.c_str()) == 0;
     }
 
