@@ -86,11 +86,6 @@ using ids::kIdsPortQuestion;
 
 constexpr int kHighestNavDisplay = 2;
 
-std::int32_t ReadInt(const platform::SettingsStore& store, std::string_view section,
-                     std::string_view name, std::int32_t defaultValue) {
-    return store.GetSignedInt(section, name, defaultValue);
-}
-
 // The screen values and the resource bundle.
 bool OpenSettingsAndBundle(ProgramState& state) {
     state.screen = ApplyScreenResolution(state.settingsStore);
@@ -145,7 +140,7 @@ void PrepareSubsystems(platform::SettingsStore& store, ProgramSettings& settings
     settings.frame.displayCycle.Update(
         [&store](frame::DisplayCycleSettings& s) { LoadShowQueue(store, s.inCycle); });
     settings.core.mapRotation.Update([&store](core::MapRotationSettings& s) {
-        s.allowToTog = ReadInt(store, kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
+        s.allowToTog = store.GetSignedInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts(texts, settings.core.units.Get(), strings);
     glide::LoadModemEventLabels(store, port.Services());
@@ -264,7 +259,7 @@ void LoadProgramSettings(ProgramState& state) {
     if (frame::CGPSposView* page = state.mainFrameWnd->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.mainFrameWnd->MapView()) view->CreateLabelFont();
     const int showMcr =
-        ReadInt(state.settingsStore, kStartupMiscSection, "ShowMCRwhileCircling", 0);
+        state.settingsStore.GetSignedInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.settingsStore, state.tasks, state.settings.nav.task.Get(),
@@ -298,8 +293,8 @@ void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) 
 // The navigation display as it was when "stickyNavDisplay" is on.
 void RestoreNavigationDisplay(ProgramState& state) {
     const std::int32_t sticky =
-        ReadInt(state.settingsStore, kStartupSettingsSection, "stickyNavDisplay", 0);
-    const std::int32_t last = ReadInt(state.settingsStore, kStartupSettingsSection,
+        state.settingsStore.GetSignedInt(kStartupSettingsSection, "stickyNavDisplay", 0);
+    const std::int32_t last = state.settingsStore.GetSignedInt(kStartupSettingsSection,
                                       "lastNavDisplaySetting", state.mainFrameWnd->NavDisplay());
     state.mainFrameWnd->RestoreNavDisplay(1);
     if (sticky == 0 || last == 0) return;
@@ -357,7 +352,7 @@ frame::ScreenSize MainScreenSize() {
 }
 
 ScreenValues ApplyScreenResolution(const platform::SettingsStore& store) {
-    ReadInt(store, kStartupSettingsSection, "Resolution", 1);
+    store.GetSignedInt(kStartupSettingsSection, "Resolution", 1);
     ScreenValues screen;
     screen.resolution = 0;
     map::OrderMapDrawingSizes(screen.drawingSizes);
