@@ -12,6 +12,7 @@
 // every zone in list order.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -59,35 +60,57 @@ int IndexOf(const mapdata::ElementList& zones, const mapdata::CMapElement* zone)
     return -1;
 }
 
-}  // namespace
+// One scripted fix: its time in seconds, its place and height, and
+// whether the pilot acknowledges the reported zone first.
+struct ScriptedFix {
+    float seconds = 0.0F;
+    core::WaypointRecord fix;
+    bool ack = false;
+};
 
-int main(int argc, char** argv) {
-    std::string mapPath;
-    std::string fixesPath;
-    map::AlarmZoneSettings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        float* value = arg == "--guard"   ? &settings.horGuardNm
-                       : arg == "--below" ? &settings.altGuardBelow
-                       : arg == "--above" ? &settings.altGuardAbove
-                                          : nullptr;
-        if (value != nullptr) {
-            if (i + 1 >= argc || !ParseFloat(argv[++i], *value)) return Usage();
-        } else if (mapPath.empty() && !arg.starts_with("--")) {
-            mapPath = arg;
-        } else if (fixesPath.empty() && !arg.starts_with("--")) {
-            fixesPath = arg;
-        } else {
-            return Usage();
-        }
+// A line of the fixes file as a fix; nothing when it is not one.
+std::optional<ScriptedFix> ParseFix(const std::string& line) {
+    std::istringstream fields(line);
+    std::string seconds;
+    std::string lat;
+    std::string lon;
+    std::string altitude;
+    std::string ack;
+    fields >> seconds >> lat >> lon >> altitude >> ack;
+    if (altitude == "ack") std::swap(altitude, ack);
+    float t = 0.0F;
+    float latDeg = 0.0F;
+    float lonDeg = 0.0F;
+    float alt = 0.0F;
+    const bool hasAltitude = !altitude.empty() && altitude != "-";
+    if (!ParseFloat(seconds, t) || !ParseFloat(lat, latDeg) || !ParseFloat(lon, lonDeg) ||
+        (hasAltitude && !ParseFloat(altitude, alt)) || (!ack.empty() && ack != "ack")) {
+        return std::nullopt;
     }
-    if (mapPath.empty() || fixesPath.empty()) return Usage();
+    ScriptedFix scripted{t, core::WaypointRecord(latDeg, lonDeg, true), ack == "ack"};
+    scripted.fix.altitude = alt;
+    scripted.fix.altitudeKnown = hasAltitude;
+    return scripted;
+}
 
-    mapdata::MapReadContext context;
-    context.horGuardNm = settings.horGuardNm;
-    if (!ReadZones(mapPath, context)) return 1;
-    const mapdata::ElementList& zones = context.zones;
+// The verdict line: time, alarm, zone reported and every zone's flags.
+void PrintVerdict(float t, const map::AlarmVerdict& v, const mapdata::ElementList& zones) {
+    if (v.zone == nullptr) {
+        std::printf("%.1f active=%d zone=-", static_cast<double>(t), v.active ? 1 : 0);
+    } else {
+        std::printf("%.1f active=%d zone=%d serial=%d flags=%02x", static_cast<double>(t),
+                    v.active ? 1 : 0, IndexOf(zones, v.zone), v.zone->zoneSerial, v.zone->flags);
+    }
+    std::fputs(" all=", stdout);
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+        std::printf(i == 0 ? "%02x" : ",%02x", zones[i]->flags);
+    }
+    std::fputc('\n', stdout);
+}
 
+// Runs the alarm pass for every fix of the file in turn; the exit status.
+int RunFixes(const std::string& fixesPath, const mapdata::ElementList& zones,
+             const map::AlarmZoneSettings& settings) {
     std::ifstream fixes(fixesPath);
     if (!fixes) {
         std::fprintf(stderr, "alarmsim: cannot open %s\n", fixesPath.c_str());
@@ -99,44 +122,56 @@ int main(int argc, char** argv) {
     while (std::getline(fixes, line)) {
         ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        std::string seconds;
-        std::string lat;
-        std::string lon;
-        std::string altitude;
-        std::string ack;
-        fields >> seconds >> lat >> lon >> altitude >> ack;
-        if (altitude == "ack") std::swap(altitude, ack);
-        float t = 0.0F;
-        float latDeg = 0.0F;
-        float lonDeg = 0.0F;
-        float alt = 0.0F;
-        const bool hasAltitude = !altitude.empty() && altitude != "-";
-        if (!ParseFloat(seconds, t) || !ParseFloat(lat, latDeg) || !ParseFloat(lon, lonDeg) ||
-            (hasAltitude && !ParseFloat(altitude, alt)) || (!ack.empty() && ack != "ack")) {
+        const auto scripted = ParseFix(line);
+        if (!scripted) {
             std::fprintf(stderr, "alarmsim: %s:%d: not a fix\n", fixesPath.c_str(), lineNumber);
             return 1;
         }
-        if (ack == "ack" && reported != nullptr) reported->flags |= mapdata::element_flag::kAcknowledged;
-        core::WaypointRecord fix(latDeg, lonDeg, true);
-        fix.altitude = alt;
-        fix.altitudeKnown = hasAltitude;
-        const auto now = std::chrono::system_clock::time_point{} +
-                         std::chrono::milliseconds(static_cast<long long>(t * 1000.0F));
+        if (scripted->ack && reported != nullptr) {
+            reported->flags |= mapdata::element_flag::kAcknowledged;
+        }
+        const auto now =
+            std::chrono::system_clock::time_point{} +
+            std::chrono::milliseconds(static_cast<long long>(scripted->seconds * 1000.0F));
         const map::AlarmVerdict v =
-            map::RunAlarmPass(zones, fix, settings, mapdata::kNoTerrain, now);
+            map::RunAlarmPass(zones, scripted->fix, settings, mapdata::kNoTerrain, now);
         if (v.zone != nullptr) reported = v.zone;
-        if (v.zone == nullptr) {
-            std::printf("%.1f active=%d zone=-", static_cast<double>(t), v.active ? 1 : 0);
-        } else {
-            std::printf("%.1f active=%d zone=%d serial=%d flags=%02x", static_cast<double>(t),
-                        v.active ? 1 : 0, IndexOf(zones, v.zone), v.zone->zoneSerial, v.zone->flags);
-        }
-        std::fputs(" all=", stdout);
-        for (std::size_t i = 0; i < zones.size(); ++i) {
-            std::printf(i == 0 ? "%02x" : ",%02x", zones[i]->flags);
-        }
-        std::fputc('\n', stdout);
+        PrintVerdict(scripted->seconds, v, zones);
     }
     return 0;
+}
+
+// The command line; false when the usage is to be shown.
+bool ParseArguments(int argc, char** argv, std::string& mapPath, std::string& fixesPath,
+                    map::AlarmZoneSettings& settings) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        float* value = arg == "--guard"   ? &settings.horGuardNm
+                       : arg == "--below" ? &settings.altGuardBelow
+                       : arg == "--above" ? &settings.altGuardAbove
+                                          : nullptr;
+        if (value != nullptr) {
+            if (i + 1 >= argc || !ParseFloat(argv[++i], *value)) return false;
+        } else if (mapPath.empty() && !arg.starts_with("--")) {
+            mapPath = arg;
+        } else if (fixesPath.empty() && !arg.starts_with("--")) {
+            fixesPath = arg;
+        } else {
+            return false;
+        }
+    }
+    return !mapPath.empty() && !fixesPath.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mapPath;
+    std::string fixesPath;
+    map::AlarmZoneSettings settings;
+    if (!ParseArguments(argc, argv, mapPath, fixesPath, settings)) return Usage();
+    mapdata::MapReadContext context;
+    context.horGuardNm = settings.horGuardNm;
+    if (!ReadZones(mapPath, context)) return 1;
+    return RunFixes(fixesPath, context.zones, settings);
 }

@@ -140,9 +140,8 @@ std::unique_ptr<nav::CTask> LoadTask(texts::DisplayTexts& texts, nav::TaskState&
     return task;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Options {
     std::string mapPath;
     std::string outPath;
     double lat = 0.0;
@@ -156,125 +155,192 @@ int main(int argc, char** argv) {
     double gotoLat = 0.0;
     double gotoLon = 0.0;
     bool haveGoto = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--fix" && hasValue) {
-            haveFix = ParsePair(argv[++i], ',', lat, lon);
-            if (!haveFix) return Usage();
-        } else if (arg == "--size" && hasValue) {
-            if (!ParsePair(argv[++i], 'x', width, height) || width <= 24 || height <= 0 ||
-                width > 8000 || height > 8000) {
-                return Usage();
-            }
-        } else if (arg == "--track" && hasValue) {
-            trackPath = argv[++i];
-        } else if (arg == "--task" && hasValue) {
-            taskPath = argv[++i];
-        } else if (arg == "--goto" && hasValue) {
-            haveGoto = ParsePair(argv[++i], ',', gotoLat, gotoLon);
-            if (!haveGoto) return Usage();
-        } else if (arg == "--wind" && hasValue) {
-            const auto v = platform::ScanFloat(std::string_view(argv[++i]));
-            if (!v) return Usage();
-            wind = v->value;
-        } else if (arg == "--out" && hasValue) {
-            outPath = argv[++i];
-        } else if (mapPath.empty() && !arg.starts_with("--")) {
-            mapPath = arg;
-        } else {
-            return Usage();
-        }
-    }
-    if (mapPath.empty() || outPath.empty() || !haveFix || width == 0) return Usage();
+};
 
-    mapdata::CMapFile file;
-    if (!file.Open(platform::FromUtf8(mapPath), core::OpenMode::kRead, true) ||
+// Takes the argument at `i` (and its value, moving `i` on); false for one
+// that is unknown or malformed.
+bool ParseArgument(int argc, char** argv, int& i, Options& o) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--fix" && hasValue) {
+        o.haveFix = ParsePair(argv[++i], ',', o.lat, o.lon);
+        return o.haveFix;
+    }
+    if (arg == "--size" && hasValue) {
+        return ParsePair(argv[++i], 'x', o.width, o.height) && o.width > 24 && o.height > 0 &&
+               o.width <= 8000 && o.height <= 8000;
+    }
+    if (arg == "--track" && hasValue) {
+        o.trackPath = argv[++i];
+    } else if (arg == "--task" && hasValue) {
+        o.taskPath = argv[++i];
+    } else if (arg == "--goto" && hasValue) {
+        o.haveGoto = ParsePair(argv[++i], ',', o.gotoLat, o.gotoLon);
+        return o.haveGoto;
+    } else if (arg == "--wind" && hasValue) {
+        const auto v = platform::ScanFloat(std::string_view(argv[++i]));
+        if (!v) return false;
+        o.wind = v->value;
+    } else if (arg == "--out" && hasValue) {
+        o.outPath = argv[++i];
+    } else if (o.mapPath.empty() && !arg.starts_with("--")) {
+        o.mapPath = arg;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The whole command line; false when the usage is to be shown.
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        if (!ParseArgument(argc, argv, i, o)) return false;
+    }
+    return !o.mapPath.empty() && !o.outPath.empty() && o.haveFix && o.width != 0;
+}
+
+// Opens the map and reads its lists to the end; false (with a message) when
+// it cannot.
+bool ReadMap(const std::string& path, mapdata::CMapFile& file, map::MapLists& lists) {
+    if (!file.Open(platform::FromUtf8(path), core::OpenMode::kRead, true) ||
         file.ReadHeader() != mapdata::HeaderResult::kRead) {
-        std::fprintf(stderr, "maprender: %s: not a readable map\n", mapPath.c_str());
-        return 1;
+        std::fprintf(stderr, "maprender: %s: not a readable map\n", path.c_str());
+        return false;
     }
     mapdata::MapReadContext context;
     if (!mapdata::ParseTextMap(context, file)) {
-        std::fprintf(stderr, "maprender: %s: the map could not be read to its end\n", mapPath.c_str());
-        return 1;
+        std::fprintf(stderr, "maprender: %s: the map could not be read to its end\n", path.c_str());
+        return false;
     }
-    map::MapLists lists;
     lists.general = std::move(context.general);
     lists.zones = std::move(context.zones);
     lists.symbols17 = std::move(context.symbols17);
     lists.symbols27 = std::move(context.symbols27);
     lists.overlay = std::move(context.overlay);
+    return true;
+}
 
-    const core::SharedValue<core::EarthModel> earth;
-    map::MapViewModel view(file, earth);
-    view.client = {width, height};
+// The view fitted to the picture and centred on the fix.
+void CentreView(map::MapViewModel& view, const Options& o) {
+    view.client = {o.width, o.height};
     view.AdoptMapHeader();
     view.mapLoaded = 1;
     view.firstFixSeen = 1;
     view.FitMapScale();
     view.SetMapMargin(view.marginFraction);
-    view.CenterMapOn(core::WaypointRecord(lat, lon, true), true);
+    view.CenterMapOn(core::WaypointRecord(o.lat, o.lon, true), true);
+}
 
+// The stored track and the flown task the picture carries besides the map.
+struct Flight {
     core::SharedValue<core::TrackCacheSettings> trackCache;
     services::TrackCache track;
-    if (!trackPath.empty() && !LoadTrack(trackPath, trackCache, track)) return 1;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     std::unique_ptr<nav::CTask> task;
-    if (!taskPath.empty()) {
-        task = LoadTask(texts, tasks, taskPath);
-        if (!task) return 1;
+
+    // Reads the files asked for; false (with a message) when one fails.
+    bool Load(const Options& o) {
+        if (!o.trackPath.empty() && !LoadTrack(o.trackPath, trackCache, track)) return false;
+        if (!o.taskPath.empty()) {
+            task = LoadTask(texts, tasks, o.taskPath);
+            if (!task) return false;
+        }
+        return true;
     }
 
-    map::MapRenderInput input;
-    input.draw.state = view.Published();
-    input.draw.clientHeight = height;
-    input.width = width;
-    input.height = height;
-    input.mapLoaded = true;
-    input.labelBottom = height - 3;
-
-    auto back = std::make_unique<platform::Canvas>(width, height);
-    platform::Canvas out(width, height);
-    if (!back->Valid() || !out.Valid()) {
-        std::fputs("maprender: out of memory\n", stderr);
-        return 1;
-    }
-    const std::atomic<bool> never{false};
-    map::RenderMapLayers(*back, lists, input, never);
-    platform::CanvasHandover handover;
-    handover.Publish(std::move(back));
-    if (!trackPath.empty()) {
-        const std::atomic<int> go{1};
-        map::DrawStoredTrack(handover, track, input.draw.state, map::TrackStyle{},
-                             trackCache.Get().length, go, std::chrono::milliseconds(0));
-    }
-
-    map::TaskLayerCanvas taskLayer;
-    if (task) taskLayer.Render(tasks, width, height, input.draw, 1);
-
-    map::ComposeLayers layers;
-    layers.state = input.draw.state;
-    layers.taskLayer = taskLayer.Pixels();
-    if (haveGoto) {
-        layers.gotoLine = map::GotoLineInput{core::WaypointRecord(lat, lon, true),
-                                             core::WaypointRecord(gotoLat, gotoLon, true)};
-    }
-    layers.scaleText = map::ScaleText(map::ScaleDistance(width, height, view.pixelsPerMile, 1.0));
-    layers.labelBottom = input.labelBottom;
-    layers.font = input.draw.font;
-    if (wind >= 0.0F) layers.wind = map::WindInput{wind, 0.0};
-    map::ComposeFromHandover(out, handover, nullptr, layers);
-    int status = 0;
-    if (cairo_surface_write_to_png(out.Pixels().Surface(), outPath.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "maprender: cannot write %s\n", outPath.c_str());
-        status = 1;
-    }
-    if (task) {
+    // Takes the flown task off the map again.
+    void ClearTask() {
+        if (!task) return;
         nav::DeleteCopiedCurrentTask(tasks);
         nav::ClearTaskZoneElements(tasks);
         tasks.mapHook.Set(nullptr);
     }
+};
+
+map::MapRenderInput RenderInput(const map::MapViewModel& view, const Options& o) {
+    map::MapRenderInput input;
+    input.draw.state = view.Published();
+    input.draw.clientHeight = o.height;
+    input.width = o.width;
+    input.height = o.height;
+    input.mapLoaded = true;
+    input.labelBottom = o.height - 3;
+    return input;
+}
+
+// The layers drawn into `back`, handed over, and the stored track drawn
+// onto the handed-over canvas as the track thread does.
+void DrawLayersAndTrack(std::unique_ptr<platform::Canvas> back, platform::CanvasHandover& handover,
+                        map::MapLists& lists, const map::MapRenderInput& input, const Options& o,
+                        Flight& flight) {
+    const std::atomic<bool> never{false};
+    map::RenderMapLayers(*back, lists, input, never);
+    handover.Publish(std::move(back));
+    if (o.trackPath.empty()) return;
+    const std::atomic<int> go{1};
+    map::DrawStoredTrack(handover, flight.track, input.draw.state, map::TrackStyle{},
+                         flight.trackCache.Get().length, go, std::chrono::milliseconds(0));
+}
+
+// What the window paints over the handed-over layers.
+map::ComposeLayers FrameLayers(const map::MapRenderInput& input, const map::MapViewModel& view,
+                               const map::TaskLayerCanvas& taskLayer, const Options& o) {
+    map::ComposeLayers layers;
+    layers.state = input.draw.state;
+    layers.taskLayer = taskLayer.Pixels();
+    if (o.haveGoto) {
+        layers.gotoLine = map::GotoLineInput{core::WaypointRecord(o.lat, o.lon, true),
+                                             core::WaypointRecord(o.gotoLat, o.gotoLon, true)};
+    }
+    layers.scaleText =
+        map::ScaleText(map::ScaleDistance(o.width, o.height, view.pixelsPerMile, 1.0));
+    layers.labelBottom = input.labelBottom;
+    layers.font = input.draw.font;
+    if (o.wind >= 0.0F) layers.wind = map::WindInput{o.wind, 0.0};
+    return layers;
+}
+
+// Draws the picture and writes it as a PNG; the exit status.
+int RenderPicture(map::MapLists& lists, const map::MapViewModel& view, const Options& o,
+                  Flight& flight) {
+    const map::MapRenderInput input = RenderInput(view, o);
+    auto back = std::make_unique<platform::Canvas>(o.width, o.height);
+    platform::Canvas out(o.width, o.height);
+    if (!back->Valid() || !out.Valid()) {
+        std::fputs("maprender: out of memory\n", stderr);
+        return 1;
+    }
+    platform::CanvasHandover handover;
+    DrawLayersAndTrack(std::move(back), handover, lists, input, o, flight);
+
+    map::TaskLayerCanvas taskLayer;
+    if (flight.task) taskLayer.Render(flight.tasks, o.width, o.height, input.draw, 1);
+    map::ComposeFromHandover(out, handover, nullptr, FrameLayers(input, view, taskLayer, o));
+    int status = 0;
+    if (cairo_surface_write_to_png(out.Pixels().Surface(), o.outPath.c_str()) !=
+        CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "maprender: cannot write %s\n", o.outPath.c_str());
+        status = 1;
+    }
+    flight.ClearTask();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return Usage();
+    mapdata::CMapFile file;
+    map::MapLists lists;
+    if (!ReadMap(options.mapPath, file, lists)) return 1;
+
+    const core::SharedValue<core::EarthModel> earth;
+    map::MapViewModel view(file, earth);
+    CentreView(view, options);
+
+    Flight flight;
+    if (!flight.Load(options)) return 1;
+    return RenderPicture(lists, view, options, flight);
 }
