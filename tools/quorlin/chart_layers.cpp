@@ -358,6 +358,94 @@ bool WriteElevationMap(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
     return WriteChartOutput(job.output, index, ui, job.outputs);
 }
 
+// The checked input's arcs read into `section`; false once refused.
+bool LoadChartArcs(const ChartJob& job, QuorlinUi& ui, E00ArcSection& section) {
+    {
+        E00File file(job.input);
+        if (!CheckE00(file, job.input, ui) || !CheckBounds(job, ui)) return false;
+    }
+    ui.Progress("Loading Lines Data");
+    ui.Pump();
+    section = ReadE00ArcSection(job.input);
+    for (const CE00Polyline& arc : section.arcs) {
+        for (const E00Point& p : arc.points) {
+            if (InGeographicRange(p.x, p.y)) continue;
+            RefuseInput(ui, job.input, OutOfRangeText(p.x, p.y));
+            return false;
+        }
+    }
+    if (section.arcs.empty()) {
+        RefuseInput(ui, job.input, section.problem.empty() ? "It holds no arc." : section.problem);
+        return false;
+    }
+    return true;
+}
+
+// Every arc replaced by its simplified copy, which keeps the arc's
+// attributes; an arc too short to simplify stays as it is.
+void SimplifyArcs(std::vector<CE00Polyline>& arcs, float tolerance, float xScale) {
+    for (CE00Polyline& arc : arcs) {
+        CE00Polyline simple;
+        if (!arc.Simplify(tolerance, xScale, 0.0f, simple)) continue;
+        simple.UpdateBounds();
+        simple.UpdateClosed();
+        simple.orientation = arc.orientation;
+        simple.coverageId = arc.coverageId, simple.coverageNumber = arc.coverageNumber;
+        simple.fromNode = arc.fromNode, simple.toNode = arc.toNode;
+        simple.leftPolygon = arc.leftPolygon, simple.rightPolygon = arc.rightPolygon;
+        simple.value = arc.value, simple.lineType = arc.lineType;
+        arc = std::move(simple);
+    }
+}
+
+// The arcs' values from the layer's arc attribute table, once the damage
+// found is accepted; false when the conversion stops.
+bool TakeArcTableValues(const ChartJob& job, const E00ArcSection& section,
+                        std::vector<CE00Polyline>& arcs, ChartResult& result, QuorlinUi& ui) {
+    // Arcs take values only from an arc attribute table, whose records are
+    // the arcs. Cities and land cover hold a polygon attribute table: its
+    // records are the polygons, so an arc's number names no record of its
+    // own there (a layer has more arcs than polygons, and the lookup would
+    // stop every conversion with the retrieval error). Their polygons take
+    // their values from that table in the polygon paths instead.
+    const bool arcTable = std::string_view(LayerTableSuffix(job.layer)) == "aat";
+    std::unique_ptr<CInfoTable> owned;
+    const CInfoTable* table = arcTable ? LayerTable(job, owned) : nullptr;
+    const std::string tableProblem = TableProblem(table);
+    if (!AcceptDamage(job, {section.problem, tableProblem, InfoCutProblem(job)}, ui)) return false;
+    if (table && !table->ValueItem().empty() && !SetLineValues(arcs, *table, !tableProblem.empty(), result, ui)) {
+        ui.Progress("");
+        return false;
+    }
+    return true;
+}
+
+// Writes the arcs as the layer's kind asks; true when written.
+bool WriteChartLines(std::vector<CE00Polyline>& arcs, const ChartJob& writing, float xScale,
+                     QuorlinUi& ui) {
+    const LayerFlags& layer = writing.layer;
+    if (layer.dnnet || layer.ponet) return WriteLakes(arcs, writing, xScale, ui);
+    if (layer.hynet && writing.fillClosed) return WriteElevationMap(arcs, writing, xScale, ui);
+    if (layer.pppoly || layer.lcpoly) return WritePolygonLayer(arcs, writing, xScale, ui);
+    if (layer.hynet) {
+        JoinLines(arcs, true, ui);
+        JoinLines(arcs, false, ui);
+        return WriteValueFiles(arcs, writing, xScale, ui);
+    }
+    if ((layer.net || layer.polyline) && writing.drawBorders) {
+        JoinLines(arcs, true, ui);
+        JoinLines(arcs, false, ui);
+    }
+    for (CE00Polyline& arc : arcs)
+        arc.UpdateOrientation();
+    ui.Progress("Writing Data File");
+    ui.Pump();
+    return WriteChartOutput(
+        writing.output,
+        ChartHeader(writing.bounds, writing.mapScale) + LinesText(arcs, writing, xScale), ui,
+        writing.outputs);
+}
+
 }  // namespace
 
 int ElevationPen(float feet) {
@@ -370,85 +458,23 @@ int ElevationPen(float feet) {
 ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
     ChartResult result;
     const LayerFlags& layer = job.layer;
-    {
-        E00File file(job.input);
-        if (!CheckE00(file, job.input, ui) || !CheckBounds(job, ui)) return result;
-    }
-    ui.Progress("Loading Lines Data");
-    ui.Pump();
-    E00ArcSection section = ReadE00ArcSection(job.input);
+    E00ArcSection section;
+    if (!LoadChartArcs(job, ui, section)) return result;
     std::vector<CE00Polyline>& arcs = section.arcs;
-    for (const CE00Polyline& arc : arcs) {
-        for (const E00Point& p : arc.points) {
-            if (InGeographicRange(p.x, p.y)) continue;
-            RefuseInput(ui, job.input, OutOfRangeText(p.x, p.y));
-            return result;
-        }
-    }
-    if (arcs.empty()) {
-        RefuseInput(ui, job.input, section.problem.empty() ? "It holds no arc." : section.problem);
-        return result;
-    }
-    const auto xScale = static_cast<float>(1.0 / std::cos((job.bounds.north + job.bounds.south) * 0.00872638888888889));
+    const auto xScale = static_cast<float>(
+        1.0 / std::cos((job.bounds.north + job.bounds.south) * 0.00872638888888889));
     ChartJob writing = job;
     if (layer.hynet && job.simplify) {
-        const float tolerance = job.lineToleranceKm * kKmToDegrees;
-        for (CE00Polyline& arc : arcs) {
-            CE00Polyline simple;
-            if (!arc.Simplify(tolerance, xScale, 0.0f, simple)) continue;
-            simple.UpdateBounds();
-            simple.UpdateClosed();
-            simple.orientation = arc.orientation;
-            simple.coverageId = arc.coverageId, simple.coverageNumber = arc.coverageNumber;
-            simple.fromNode = arc.fromNode, simple.toNode = arc.toNode;
-            simple.leftPolygon = arc.leftPolygon, simple.rightPolygon = arc.rightPolygon;
-            simple.value = arc.value, simple.lineType = arc.lineType;
-            arc = std::move(simple);
-        }
+        SimplifyArcs(arcs, job.lineToleranceKm * kKmToDegrees, xScale);
         writing.simplify = false;
     }
-    // Arcs take values only from an arc attribute table, whose records are
-    // the arcs. Cities and land cover hold a polygon attribute table: its
-    // records are the polygons, so an arc's number names no record of its
-    // own there (a layer has more arcs than polygons, and the lookup would
-    // stop every conversion with the retrieval error). Their polygons take
-    // their values from that table in the polygon paths instead.
-    const bool arcTable = std::string_view(LayerTableSuffix(layer)) == "aat";
-    std::unique_ptr<CInfoTable> owned;
-    const CInfoTable* table = arcTable ? LayerTable(job, owned) : nullptr;
-    const std::string tableProblem = TableProblem(table);
-    if (!AcceptDamage(job, {section.problem, tableProblem, InfoCutProblem(job)}, ui)) return result;
-    if (table && !table->ValueItem().empty() && !SetLineValues(arcs, *table, !tableProblem.empty(), result, ui)) {
-        ui.Progress("");
-        return result;
-    }
+    if (!TakeArcTableValues(job, section, arcs, result, ui)) return result;
     if (layer.hynet && job.removeLonLat) {
         ui.Progress("Removing Lon/Lat lines");
         ui.Pump();
         PrepareE00Arcs(arcs, job.e00);
     }
-    if (layer.dnnet || layer.ponet) {
-        result.written = WriteLakes(arcs, writing, xScale, ui);
-    } else if (layer.hynet && job.fillClosed) {
-        result.written = WriteElevationMap(arcs, writing, xScale, ui);
-    } else if (layer.pppoly || layer.lcpoly) {
-        result.written = WritePolygonLayer(arcs, writing, xScale, ui);
-    } else if (layer.hynet) {
-        JoinLines(arcs, true, ui);
-        JoinLines(arcs, false, ui);
-        result.written = WriteValueFiles(arcs, writing, xScale, ui);
-    } else {
-        if ((layer.net || layer.polyline) && job.drawBorders) {
-            JoinLines(arcs, true, ui);
-            JoinLines(arcs, false, ui);
-        }
-        for (CE00Polyline& arc : arcs) arc.UpdateOrientation();
-        ui.Progress("Writing Data File");
-        ui.Pump();
-        result.written = WriteChartOutput(
-            job.output, ChartHeader(job.bounds, job.mapScale) + LinesText(arcs, writing, xScale),
-            ui, job.outputs);
-    }
+    result.written = WriteChartLines(arcs, writing, xScale, ui);
     ui.Progress("");
     return result;
 }

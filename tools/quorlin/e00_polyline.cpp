@@ -303,51 +303,54 @@ bool CE00Polyline::Simplify(float tolerance, float xScale, float spacing, CE00Po
     return true;
 }
 
-void CE00Polyline::Clip(const core::GeoBox& r, bool wholeRectangle, double margin, std::vector<CE00Polyline>& out) const {
-    const Rect rect{r.west - margin, r.south - margin, r.east + margin, r.north + margin};
-    const std::size_t inside =
-        static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [&](const E00Point& p) { return rect.Inside(p); }));
-    if (!closed || orientation == 0) {
-        std::vector<E00Point> run;
-        const auto flush = [&] {
-            if (run.size() >= 2) out.push_back(Piece(*this, std::move(run)));
-            run.clear();
-        };
-        for (const E00Point& p : points) {
-            if (rect.Inside(p)) {
-                run.push_back(p);
-            } else {
-                flush();
-            }
-        }
-        flush();
-        return;
-    }
-    if (inside == points.size()) {
-        CE00Polyline whole = *this;
-        whole.closed = true;
-        out.push_back(std::move(whole));
-        return;
-    }
-    // Nothing of the ring inside: the whole rectangle when the ring holds it.
-    const auto rectangleIfHeld = [&] {
-        const bool overlaps = !(bounds.east < rect.x1 || bounds.west > rect.x2 || bounds.north < rect.y1 ||
-                                bounds.south > rect.y2);
-        if (!wholeRectangle || !overlaps) return;
-        CE00Polyline box;
-        for (const auto& [x, y] : {std::pair{rect.x2, rect.y2}, {rect.x1, rect.y2}, {rect.x1, rect.y1},
-                                   {rect.x2, rect.y1}, {rect.x2, rect.y2}}) {
-            box.AddPoint(x, y, kBorderPoint);
-        }
-        box.closed = true;
-        box.orientation = 1;
-        box.value = value;
-        box.coverageId = coverageId;
-        box.UpdateBounds();
-        if (Contains(box) >= 1) out.push_back(std::move(box));
+namespace {
+
+// Runs of two or more points inside the rectangle, as open pieces.
+void ClipOpenLine(const CE00Polyline& line, const Rect& rect, std::vector<CE00Polyline>& out) {
+    std::vector<E00Point> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) out.push_back(Piece(line, std::move(run)));
+        run.clear();
     };
-    if (inside == 0) return rectangleIfHeld();
-    // Pieces, walking the ring from its first point outside.
+    for (const E00Point& p : line.points) {
+        if (rect.Inside(p)) {
+            run.push_back(p);
+        } else {
+            flush();
+        }
+    }
+    flush();
+}
+
+// For a ring with nothing inside the rectangle: the whole rectangle when
+// the ring holds it and it is asked for.
+void AddHeldRectangle(const CE00Polyline& ring, const Rect& rect, bool wholeRectangle,
+                      std::vector<CE00Polyline>& out) {
+    const core::GeoBox& bounds = ring.bounds;
+    const bool overlaps = !(bounds.east < rect.x1 || bounds.west > rect.x2 ||
+                            bounds.north < rect.y1 || bounds.south > rect.y2);
+    if (!wholeRectangle || !overlaps) return;
+    CE00Polyline box;
+    for (const auto& [x, y] : {std::pair{rect.x2, rect.y2},
+                               {rect.x1, rect.y2},
+                               {rect.x1, rect.y1},
+                               {rect.x2, rect.y1},
+                               {rect.x2, rect.y2}}) {
+        box.AddPoint(x, y, kBorderPoint);
+    }
+    box.closed = true;
+    box.orientation = 1;
+    box.value = ring.value;
+    box.coverageId = ring.coverageId;
+    box.UpdateBounds();
+    if (ring.Contains(box) >= 1) out.push_back(std::move(box));
+}
+
+// The runs of a ring inside the rectangle, each from where it enters to
+// where it leaves, walking the ring from its first point outside (one
+// must be).
+std::vector<std::vector<E00Point>> InsideRuns(const std::vector<E00Point>& points,
+                                              const Rect& rect) {
     std::size_t n = points.size();
     if (n > 1 && points.front().x == points.back().x && points.front().y == points.back().y) --n;
     std::size_t start = 0;
@@ -372,40 +375,80 @@ void CE00Polyline::Clip(const core::GeoBox& r, bool wholeRectangle, double margi
             current.clear();
         }
     }
-    if (pool.empty()) return rectangleIfHeld();
-    const int walk = orientation;
-    while (!pool.empty()) {
-        std::vector<E00Point> ring = std::move(pool.front());
-        pool.erase(pool.begin());
-        for (;;) {
-            const E00Point exit = ring.back();
-            const int exitSide = rect.Side(exit);
-            const double own = rect.Distance(exit, ring.front(), walk);
-            std::size_t next = pool.size();
-            double best = own;
-            for (std::size_t i = 0; i < pool.size(); ++i) {
-                const double d = rect.Distance(exit, pool[i].front(), walk);
-                if (d < best) best = d, next = i;
-            }
-            if (next == pool.size()) {
-                const int startSide = rect.Side(ring.front());
-                int side = exitSide;
-                if (side == startSide && Rect::Behind(ring.front(), exit, side, walk)) {
-                    for (int i = 0; i < 4; ++i, side = Rect::NextSide(side, walk)) ring.push_back(rect.CornerAfter(side, walk));
-                } else {
-                    for (; side != startSide; side = Rect::NextSide(side, walk)) ring.push_back(rect.CornerAfter(side, walk));
-                }
-                ring.push_back(ring.front());
-                break;
-            }
-            const int entrySide = rect.Side(pool[next].front());
-            for (int side = exitSide; side != entrySide; side = Rect::NextSide(side, walk)) {
-                ring.push_back(rect.CornerAfter(side, walk));
-            }
-            ring.insert(ring.end(), pool[next].begin(), pool[next].end());
-            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(next));
+    return pool;
+}
+
+// The run in `pool` whose start lies nearest along the border after the
+// exit, walking `walk`; pool.size() when the ring's own start is nearer.
+std::size_t NearestEntry(const std::vector<std::vector<E00Point>>& pool,
+                         const std::vector<E00Point>& ring, const Rect& rect, int walk) {
+    const E00Point& exit = ring.back();
+    std::size_t next = pool.size();
+    double best = rect.Distance(exit, ring.front(), walk);
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        const double d = rect.Distance(exit, pool[i].front(), walk);
+        if (d < best) best = d, next = i;
+    }
+    return next;
+}
+
+// Closes the ring along the border from its exit back to its start.
+void CloseAlongBorder(std::vector<E00Point>& ring, const Rect& rect, int walk) {
+    const E00Point exit = ring.back();
+    const int startSide = rect.Side(ring.front());
+    int side = rect.Side(exit);
+    if (side == startSide && Rect::Behind(ring.front(), exit, side, walk)) {
+        for (int i = 0; i < 4; ++i, side = Rect::NextSide(side, walk))
+            ring.push_back(rect.CornerAfter(side, walk));
+    } else {
+        for (; side != startSide; side = Rect::NextSide(side, walk))
+            ring.push_back(rect.CornerAfter(side, walk));
+    }
+    ring.push_back(ring.front());
+}
+
+// Takes the first run of `pool` and joins runs onto it along the border,
+// each time the one entering next in the walking direction, until the
+// ring closes.
+std::vector<E00Point> JoinAlongBorder(std::vector<std::vector<E00Point>>& pool, const Rect& rect,
+                                      int walk) {
+    std::vector<E00Point> ring = std::move(pool.front());
+    pool.erase(pool.begin());
+    for (;;) {
+        const std::size_t next = NearestEntry(pool, ring, rect, walk);
+        if (next == pool.size()) {
+            CloseAlongBorder(ring, rect, walk);
+            return ring;
         }
-        CE00Polyline piece = Piece(*this, std::move(ring));
+        const int entrySide = rect.Side(pool[next].front());
+        for (int side = rect.Side(ring.back()); side != entrySide;
+             side = Rect::NextSide(side, walk)) {
+            ring.push_back(rect.CornerAfter(side, walk));
+        }
+        ring.insert(ring.end(), pool[next].begin(), pool[next].end());
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(next));
+    }
+}
+
+}  // namespace
+
+void CE00Polyline::Clip(const core::GeoBox& r, bool wholeRectangle, double margin,
+                        std::vector<CE00Polyline>& out) const {
+    const Rect rect{r.west - margin, r.south - margin, r.east + margin, r.north + margin};
+    if (!closed || orientation == 0) return ClipOpenLine(*this, rect, out);
+    const std::size_t inside = static_cast<std::size_t>(std::count_if(
+        points.begin(), points.end(), [&](const E00Point& p) { return rect.Inside(p); }));
+    if (inside == points.size()) {
+        CE00Polyline whole = *this;
+        whole.closed = true;
+        out.push_back(std::move(whole));
+        return;
+    }
+    if (inside == 0) return AddHeldRectangle(*this, rect, wholeRectangle, out);
+    std::vector<std::vector<E00Point>> pool = InsideRuns(points, rect);
+    if (pool.empty()) return AddHeldRectangle(*this, rect, wholeRectangle, out);
+    while (!pool.empty()) {
+        CE00Polyline piece = Piece(*this, JoinAlongBorder(pool, rect, orientation));
         piece.coverageId = coverageId;
         piece.orientation = orientation;
         out.push_back(std::move(piece));

@@ -172,6 +172,72 @@ std::vector<std::size_t> RingAssembly::Collect(int polygon, int parentPolygon) c
     return collected;
 }
 
+void RingAssembly::TakeSides(E00Ring& ring, CE00Polyline& arc, int polygon) {
+    MarkSidesFacing(arc, polygon);
+    const int other = OtherPolygon(arc, polygon);
+    if (other == options_.bndPoly)
+        ring.boundary = true;
+    else
+        ring.AddNeighbour(other);
+}
+
+std::unique_ptr<E00Ring> RingAssembly::TraceRing(int polygon,
+                                                 const std::vector<std::size_t>& collected,
+                                                 CE00Polyline& first) {
+    auto ring = std::make_unique<E00Ring>();
+    ChainArc(*ring, first, false);
+    ring->AddValue(first.value);
+    TakeSides(*ring, first, polygon);
+    for (bool attached = true; attached;) {
+        attached = false;
+        for (const std::size_t i : collected) {
+            CE00Polyline& arc = arcs_[i];
+            if (!UnusedSideFacing(arc, polygon) || !ChainArc(*ring, arc, true)) continue;
+            if (arc.lineType != options_.bndPolyType && arc.lineType != options_.lonLatLineType) {
+                ring->AddValue(arc.value);
+            }
+            TakeSides(*ring, arc, polygon);
+            attached = true;
+        }
+    }
+    return ring;
+}
+
+std::vector<std::unique_ptr<E00Ring>> RingAssembly::TraceRings(
+    int polygon, const std::vector<std::size_t>& collected) {
+    std::vector<std::unique_ptr<E00Ring>> rings;
+    for (;;) {
+        const auto start = std::find_if(collected.begin(), collected.end(), [&](std::size_t i) {
+            const CE00Polyline& arc = arcs_[i];
+            return arc.lineType != options_.bndPolyType &&
+                   arc.lineType != options_.lonLatLineType && arc.lineType != -9 &&
+                   UnusedSideFacing(arc, polygon);
+        });
+        if (start == collected.end()) return rings;
+        auto ring = TraceRing(polygon, collected, arcs_[*start]);
+        if (ring->line.points.size() < 2) continue;
+        ring->line.UpdateBounds();
+        ring->line.UpdateClosed();
+        rings.push_back(std::move(ring));
+    }
+}
+
+namespace {
+
+// Takes out of `rings` the one containing the others (the last that
+// contains the one chosen before it).
+std::unique_ptr<E00Ring> TakeOutermost(std::vector<std::unique_ptr<E00Ring>>& rings) {
+    std::size_t chosen = 0;
+    for (std::size_t i = 1; i < rings.size(); ++i) {
+        if (rings[i]->line.Contains(rings[chosen]->line) > 0) chosen = i;
+    }
+    std::unique_ptr<E00Ring> outermost = std::move(rings[chosen]);
+    rings.erase(rings.begin() + static_cast<std::ptrdiff_t>(chosen));
+    return outermost;
+}
+
+}  // namespace
+
 int RingAssembly::BuildRingNode(RingList& receiving, std::vector<int>& remaining, int polygon, E00RingNode* parent,
                                 std::unique_ptr<E00Ring> outline) {
     auto node = std::make_unique<E00RingNode>();
@@ -186,53 +252,13 @@ int RingAssembly::BuildRingNode(RingList& receiving, std::vector<int>& remaining
         return 1;
     };
     if (collected.empty()) return keepEmpty();
-    const auto takeSides = [&](E00Ring& ring, CE00Polyline& arc) {
-        MarkSidesFacing(arc, polygon);
-        const int other = OtherPolygon(arc, polygon);
-        if (other == options_.bndPoly) ring.boundary = true;
-        else ring.AddNeighbour(other);
-    };
-    std::vector<std::unique_ptr<E00Ring>> rings;
-    for (;;) {
-        const auto start = std::find_if(collected.begin(), collected.end(), [&](std::size_t i) {
-            const CE00Polyline& arc = arcs_[i];
-            return arc.lineType != options_.bndPolyType && arc.lineType != options_.lonLatLineType &&
-                   arc.lineType != -9 && UnusedSideFacing(arc, polygon);
-        });
-        if (start == collected.end()) break;
-        auto ring = std::make_unique<E00Ring>();
-        CE00Polyline& first = arcs_[*start];
-        ChainArc(*ring, first, false);
-        ring->AddValue(first.value);
-        takeSides(*ring, first);
-        for (bool attached = true; attached;) {
-            attached = false;
-            for (const std::size_t i : collected) {
-                CE00Polyline& arc = arcs_[i];
-                if (!UnusedSideFacing(arc, polygon) || !ChainArc(*ring, arc, true)) continue;
-                if (arc.lineType != options_.bndPolyType && arc.lineType != options_.lonLatLineType) {
-                    ring->AddValue(arc.value);
-                }
-                takeSides(*ring, arc);
-                attached = true;
-            }
-        }
-        if (ring->line.points.size() < 2) continue;
-        ring->line.UpdateBounds();
-        ring->line.UpdateClosed();
-        rings.push_back(std::move(ring));
-    }
+    std::vector<std::unique_ptr<E00Ring>> rings = TraceRings(polygon, collected);
     if (rings.empty()) return keepEmpty();
     E00RingNode* self = node.get();
     receiving.push_back(std::move(node));
     if (!parent) {
         const bool single = rings.size() == 1;
-        std::size_t chosen = 0;
-        for (std::size_t i = 1; i < rings.size(); ++i) {
-            if (rings[i]->line.Contains(rings[chosen]->line) > 0) chosen = i;
-        }
-        self->outline = std::move(rings[chosen]);
-        rings.erase(rings.begin() + static_cast<std::ptrdiff_t>(chosen));
+        self->outline = TakeOutermost(rings);
         if (single) return 1;
     }
     int result = static_cast<int>(rings.size()) + (parent ? 0 : 1);
@@ -245,29 +271,67 @@ int RingAssembly::BuildRingNode(RingList& receiving, std::vector<int>& remaining
     return result;
 }
 
-int BuildLakeRingNodes(std::vector<CE00Polyline>& arcs, RingList& receiving, std::vector<PolygonRecord>& remaining,
-                       const PolygonRecord& record, E00RingNode* parent, int kindA, int kindB) {
-    const int p = record.polygon;
+namespace {
+
+bool HasPolygon(const std::vector<PolygonRecord>& records, int polygon) {
+    return std::any_of(records.begin(), records.end(),
+                       [&](const PolygonRecord& r) { return r.polygon == polygon; });
+}
+
+// The polygons across an arc from `p` that are still remaining, taken out
+// of `remaining` in arc order. Each arc's side facing `p` is marked used
+// and the other side unused; arcs between two of the neighbours are
+// unused on both sides.
+std::vector<PolygonRecord> TakeNeighbours(std::vector<CE00Polyline>& arcs,
+                                          std::vector<PolygonRecord>& remaining, int p) {
     std::vector<PolygonRecord> neighbours;
-    const auto isNeighbour = [&](int polygon) {
-        return std::any_of(neighbours.begin(), neighbours.end(), [&](const PolygonRecord& r) { return r.polygon == polygon; });
-    };
     for (CE00Polyline& arc : arcs) {
         if (!Faces(arc, p) || arc.leftPolygon == arc.rightPolygon) continue;
         const int q = OtherPolygon(arc, p);
         (arc.leftPolygon == p ? arc.leftUsed : arc.rightUsed) = true;
         (arc.leftPolygon == q ? arc.leftUsed : arc.rightUsed) = false;
         const auto at = std::find_if(remaining.begin(), remaining.end(), [&](const PolygonRecord& r) { return r.polygon == q; });
-        if (at != remaining.end() && !isNeighbour(q)) {
+        if (at != remaining.end() && !HasPolygon(neighbours, q)) {
             neighbours.push_back(*at);
             remaining.erase(at);
         }
     }
     for (CE00Polyline& arc : arcs) {
-        if (arc.leftPolygon != arc.rightPolygon && isNeighbour(arc.leftPolygon) && isNeighbour(arc.rightPolygon)) {
+        if (arc.leftPolygon != arc.rightPolygon && HasPolygon(neighbours, arc.leftPolygon) &&
+            HasPolygon(neighbours, arc.rightPolygon)) {
             arc.leftUsed = arc.rightUsed = false;
         }
     }
+    return neighbours;
+}
+
+// Chains onto `outline` every arc with an unused side facing `polygon`
+// until none attaches, taking out the arcs both of whose sides are used.
+void ChainLakeArcs(std::vector<CE00Polyline>& arcs, E00Ring& outline, int polygon) {
+    for (bool attached = true; attached;) {
+        attached = false;
+        for (std::size_t i = 0; i < arcs.size();) {
+            CE00Polyline& arc = arcs[i];
+            if (UnusedSideFacing(arc, polygon) && ChainArc(outline, arc, true)) {
+                MarkSidesFacing(arc, polygon);
+                attached = true;
+                if (arc.leftUsed && arc.rightUsed) {
+                    arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+            }
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+int BuildLakeRingNodes(std::vector<CE00Polyline>& arcs, RingList& receiving,
+                       std::vector<PolygonRecord>& remaining, const PolygonRecord& record,
+                       E00RingNode* parent, int kindA, int kindB) {
+    const int p = record.polygon;
+    const std::vector<PolygonRecord> neighbours = TakeNeighbours(arcs, remaining, p);
     int result = 0;
     for (const PolygonRecord& q : neighbours) {
         const bool hidden = q.kind == 0 || ((record.kind == kindA || record.kind == 0) && q.kind == kindB) ||
@@ -282,21 +346,7 @@ int BuildLakeRingNodes(std::vector<CE00Polyline>& arcs, RingList& receiving, std
         node->outline = std::make_unique<E00Ring>();
         ChainArc(*node->outline, *start, false);
         arcs.erase(start);
-        for (bool attached = true; attached;) {
-            attached = false;
-            for (std::size_t i = 0; i < arcs.size();) {
-                CE00Polyline& arc = arcs[i];
-                if (UnusedSideFacing(arc, q.polygon) && ChainArc(*node->outline, arc, true)) {
-                    MarkSidesFacing(arc, q.polygon);
-                    attached = true;
-                    if (arc.leftUsed && arc.rightUsed) {
-                        arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(i));
-                        continue;
-                    }
-                }
-                ++i;
-            }
-        }
+        ChainLakeArcs(arcs, *node->outline, q.polygon);
         CE00Polyline& line = node->outline->line;
         line.UpdateBounds();
         line.UpdateClosed();

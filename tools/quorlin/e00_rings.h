@@ -76,6 +76,16 @@ class RingAssembly {
     const E00Options& options_;
     std::unordered_map<int, std::vector<std::size_t>> byPolygon_;  // arcs by polygon number, in list order
     std::vector<std::size_t> Collect(int polygon, int parentPolygon) const;
+    // The rings around `polygon` chained from the collected arcs, each from
+    // the first arc with an unused side facing it; rings of fewer than 2
+    // points are dropped.
+    std::vector<std::unique_ptr<E00Ring>> TraceRings(int polygon,
+                                                     const std::vector<std::size_t>& collected);
+    std::unique_ptr<E00Ring> TraceRing(int polygon, const std::vector<std::size_t>& collected,
+                                       CE00Polyline& first);
+    // The arc's sides facing `polygon` used; the polygon across it becomes
+    // the ring's neighbour, or marks the ring as on the boundary.
+    void TakeSides(E00Ring& ring, CE00Polyline& arc, int polygon);
 };
 
 // A polygon's record for the lakes: its number and kind.
