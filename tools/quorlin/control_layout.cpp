@@ -52,6 +52,131 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+void ShowAll(std::map<int, ControlState>& c, std::initializer_list<int> ids, bool shown) {
+    for (int id : ids)
+        c[id].shown = shown;
+}
+
+// The controls reset to the template's state while nothing is loaded.
+constexpr int kTemplateControls[] = {kReplaceMissing,
+                                     kReplacement,
+                                     kReplacementUnit,
+                                     kSetOutputBounds,
+                                     kChangeColours,
+                                     kChangeLevels,
+                                     kColourMapLabel,
+                                     kRemoveLonLat,
+                                     kElevationLimits,
+                                     kHighest,
+                                     kLowest,
+                                     kFillClosed,
+                                     kSimplify,
+                                     kLineTolerance,
+                                     kLineToleranceLabel,
+                                     kDrawBorders,
+                                     kBorderColourLabel,
+                                     kBorderColour,
+                                     kRows,
+                                     kColumns,
+                                     kRowsLabel,
+                                     kColumnsLabel,
+                                     kThreshold,
+                                     kThresholdEdit,
+                                     kUpDownFiles,
+                                     kMapColourSwatch,
+                                     kSetMapColour,
+                                     kOutputName,
+                                     kSetOutputFile,
+                                     kConvert,
+                                     kCreate,
+                                     kCornerContinuous,
+                                     kDeleteBitmaps};
+
+// Nothing loaded: the dialog as its template shows it.
+ControlLayout TemplateLayout() {
+    ControlLayout out;
+    auto& c = out.controls;
+    for (int id : kTemplateControls)
+        c[id] = ControlState{};
+    for (int id = kFirstLevelText; id <= kLevelUnit; ++id)
+        c[id] = ControlState{};
+    ShowAll(c, {kLayerCombo, kSeparateLayer, kExtract, kInsert}, false);
+    return out;
+}
+
+// The input type as the layout asks about it.
+struct InputKind {
+    explicit InputKind(int type)
+        : grid(type == kElevationGrid),
+          ascii(type == kAsciiGrid),
+          outlines(type == kOutlines),
+          chart(type == kChartLayer),
+          bitmap(type == kBitmapInput) {}
+    bool grid, ascii, outlines, chart, bitmap;
+};
+
+// Which controls the loaded input shows.
+void ShowControlsFor(std::map<int, ControlState>& c, const InputKind& k, const LayoutInput& in) {
+    const LayerFlags& l = in.layer;
+    const bool grid = k.grid, ascii = k.ascii, outlines = k.outlines, chart = k.chart;
+    ShowAll(c, {kSeparateLayer, kLayerCombo}, false);
+    ShowAll(c, {kReplaceMissing, kReplacement, kReplacementUnit}, grid || ascii);
+    ShowAll(c, {kSetOutputBounds}, chart);
+    ShowAll(c, {kChangeColours, kChangeLevels}, grid || (chart && l.hynet));
+    ShowAll(c, {kColourMapLabel}, grid || ascii || (chart && l.hynet));
+    for (int id = kFirstLevelText; id <= kLevelUnit; ++id)
+        c[id].shown = grid || ascii || (chart && l.hynet);
+    ShowAll(c, {kRemoveLonLat}, chart && l.hynet);
+    ShowAll(c, {kElevationLimits, kHighest, kLowest}, grid || ascii || (chart && l.hynet));
+    ShowAll(c, {kSimplify, kLineTolerance, kLineToleranceLabel}, outlines || (chart && l.polyline));
+    ShowAll(c, {kFillClosed}, chart && l.polyline);
+    ShowAll(c, {kDrawBorders}, outlines || (chart && l.polyline));
+    ShowAll(c, {kBorderColourLabel, kBorderColour}, outlines || (chart && (l.polyline || l.point)));
+    ShowAll(c, {kRows, kColumns, kRowsLabel, kColumnsLabel}, grid || ascii);
+    ShowAll(c, {kThreshold, kThresholdEdit}, grid);
+    ShowAll(c, {kUpDownFiles}, k.bitmap);
+    ShowAll(c, {kMapColourSwatch, kSetMapColour}, outlines || (chart && (l.pppoly || l.ponet)));
+    c[kMapColourSwatch].shown = c[kMapColourSwatch].shown || grid;
+    ShowAll(c, {kOutputName, kSetOutputFile, kConvert}, !k.bitmap);
+    ShowAll(c, {kExtract, kCreate, kInsert}, grid && in.headerComplete && !in.thresholdOn);
+    ShowAll(c, {kCornerContinuous, kDeleteBitmaps}, grid && in.thresholdOn);
+}
+
+// Which shown controls are enabled, their captions and the checks the
+// layer kind sets.
+void EnableAndLabelControlsFor(ControlLayout& out, const InputKind& k, const LayoutInput& in) {
+    auto& c = out.controls;
+    const LayerFlags& l = in.layer;
+    const bool chart = k.chart;
+    c[kThresholdEdit].enabled = in.thresholdOn;
+
+    const bool networkKept = l.hynet || l.dnnet || l.ponet;
+    c[kDrawBorders].enabled = !chart || !networkKept;
+    c[kBorderColour].enabled = !chart || !(l.aepoint || l.hynet || l.dnnet);
+
+    c[kSetOutputFile].label = k.outlines ? "Get Header File"
+                              : chart    ? "Set Map File"
+                                         : "Set Output File";
+    c[kSetMapColour].label = chart ? "Set Fill Color" : "Set Map Color";
+    c[kBorderColourLabel].label = !chart    ? "Border line color  index"
+                                  : l.point ? "Symbol index"
+                                            : "Line color  index";
+    if (!chart) return;
+    c[kDrawBorders].label = "Combine lines";
+    if (l.pppoly || l.lcpoly) {
+        c[kFillClosed].label = "Fill shapes";
+        c[kDrawBorders].label = "Draw borders";
+        // The polygon layers' fill rules: borders only offered with the fill.
+        c[kDrawBorders].enabled = in.fillChecked;
+        c[kSeparateLayer].shown = in.fillChecked;
+        if (!in.fillChecked) out.bordersCheck = true;
+    } else if (l.net) {
+        c[kFillClosed].label = "Fill Closed";
+        out.fillCheck = l.hynet || l.dnnet;
+        if (networkKept) out.bordersCheck = true;
+    }
+}
+
 }  // namespace
 
 LayerFlags LayerFlagsFromName(std::string_view stem) {
@@ -70,75 +195,13 @@ LayerFlags LayerFlagsFromName(std::string_view stem) {
 }
 
 ControlLayout LayoutControlsForInputType(const LayoutInput& in) {
-    ControlLayout out;
-    auto& c = out.controls;
     const int type = in.inputType;
-    const LayerFlags& l = in.layer;
-    const bool grid = type == kElevationGrid, ascii = type == kAsciiGrid;
-    const bool outlines = type == kOutlines, chart = type == kChartLayer;
-    const bool bitmap = type == kBitmapInput;
-    const auto set = [&c](std::initializer_list<int> ids, bool shown) {
-        for (int id : ids) c[id].shown = shown;
-    };
-    // Nothing loaded: the dialog as its template shows it.
-    if (type < kElevationGrid || type > kAsciiGrid) {
-        for (int id : {kReplaceMissing, kReplacement, kReplacementUnit, kSetOutputBounds, kChangeColours,
-                       kChangeLevels, kColourMapLabel, kRemoveLonLat, kElevationLimits, kHighest, kLowest,
-                       kFillClosed, kSimplify, kLineTolerance, kLineToleranceLabel, kDrawBorders,
-                       kBorderColourLabel, kBorderColour, kRows, kColumns, kRowsLabel, kColumnsLabel,
-                       kThreshold, kThresholdEdit, kUpDownFiles, kMapColourSwatch, kSetMapColour,
-                       kOutputName, kSetOutputFile, kConvert, kCreate, kCornerContinuous, kDeleteBitmaps}) {
-            c[id] = ControlState{};
-        }
-        for (int id = kFirstLevelText; id <= kLevelUnit; ++id) c[id] = ControlState{};
-        set({kLayerCombo, kSeparateLayer, kExtract, kInsert}, false);
-        return out;
-    }
-    set({kSeparateLayer, kLayerCombo}, false);
-    set({kReplaceMissing, kReplacement, kReplacementUnit}, grid || ascii);
-    set({kSetOutputBounds}, chart);
-    set({kChangeColours, kChangeLevels}, grid || (chart && l.hynet));
-    set({kColourMapLabel}, grid || ascii || (chart && l.hynet));
-    for (int id = kFirstLevelText; id <= kLevelUnit; ++id) c[id].shown = grid || ascii || (chart && l.hynet);
-    set({kRemoveLonLat}, chart && l.hynet);
-    set({kElevationLimits, kHighest, kLowest}, grid || ascii || (chart && l.hynet));
-    set({kSimplify, kLineTolerance, kLineToleranceLabel}, outlines || (chart && l.polyline));
-    set({kFillClosed}, chart && l.polyline);
-    set({kDrawBorders}, outlines || (chart && l.polyline));
-    set({kBorderColourLabel, kBorderColour}, outlines || (chart && (l.polyline || l.point)));
-    set({kRows, kColumns, kRowsLabel, kColumnsLabel}, grid || ascii);
-    set({kThreshold, kThresholdEdit}, grid);
-    set({kUpDownFiles}, bitmap);
-    set({kMapColourSwatch, kSetMapColour}, outlines || (chart && (l.pppoly || l.ponet)));
-    c[kMapColourSwatch].shown = c[kMapColourSwatch].shown || grid;
-    set({kOutputName, kSetOutputFile, kConvert}, !bitmap);
-    set({kExtract, kCreate, kInsert}, grid && in.headerComplete && !in.thresholdOn);
-    set({kCornerContinuous, kDeleteBitmaps}, grid && in.thresholdOn);
-    c[kThresholdEdit].enabled = in.thresholdOn;
-
-    const bool networkKept = l.hynet || l.dnnet || l.ponet;
-    c[kDrawBorders].enabled = !chart || !networkKept;
-    c[kBorderColour].enabled = !chart || !(l.aepoint || l.hynet || l.dnnet);
-
-    c[kSetOutputFile].label = outlines ? "Get Header File" : chart ? "Set Map File" : "Set Output File";
-    c[kSetMapColour].label = chart ? "Set Fill Color" : "Set Map Color";
-    c[kBorderColourLabel].label = !chart ? "Border line color  index" : l.point ? "Symbol index" : "Line color  index";
-    if (chart) {
-        c[kDrawBorders].label = "Combine lines";
-        if (l.pppoly || l.lcpoly) {
-            c[kFillClosed].label = "Fill shapes";
-            c[kDrawBorders].label = "Draw borders";
-            // The polygon layers' fill rules: borders only offered with the fill.
-            c[kDrawBorders].enabled = in.fillChecked;
-            c[kSeparateLayer].shown = in.fillChecked;
-            if (!in.fillChecked) out.bordersCheck = true;
-        } else if (l.net) {
-            c[kFillClosed].label = "Fill Closed";
-            out.fillCheck = l.hynet || l.dnnet;
-            if (networkKept) out.bordersCheck = true;
-        }
-    }
-    out.elevationStrip = grid || ascii || (chart && l.hynet);
+    if (type < kElevationGrid || type > kAsciiGrid) return TemplateLayout();
+    ControlLayout out;
+    const InputKind kind{type};
+    ShowControlsFor(out.controls, kind, in);
+    EnableAndLabelControlsFor(out, kind, in);
+    out.elevationStrip = kind.grid || kind.ascii || (kind.chart && in.layer.hynet);
     return out;
 }
 

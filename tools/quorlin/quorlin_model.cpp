@@ -91,91 +91,22 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
         return;
     }
     QuorlinState& s = state;
-    s.layer = LayerFlags{};
-    s.inputPath = path;
-    layerTable_.reset();
     const std::string extension = Lower(FileExtension(path));
-    const core::GeoBox edges = s.grid.edges;
-    const HeaderTexts oldTexts = s.texts;
-    s.grid = ElevationGridHeader{};
-    s.texts = UnknownTexts();
-    if (extension == "e00") {
-        // A chart layer keeps the bounds until its own are found.
-        s.grid.edges = edges;
-        s.texts.west = oldTexts.west, s.texts.east = oldTexts.east;
-        s.texts.south = oldTexts.south, s.texts.north = oldTexts.north;
-    }
-    s.inputType = kNoInput;
-    s.rowColumnEditsEnabled = false;
-    s.headerLoaded = false;
+    ForgetInput(path, extension == "e00");
     const std::filesystem::path stem = Stem(path);
-
-    std::error_code headerError;
-    const auto readHeader = [&](const std::filesystem::path& headerPath, bool hgt) -> bool {
-        std::string text;
-        if ((headerError = ReadFile(headerPath, text))) return false;
-        const HeaderReading reading = ReadGridHeader(text, s.inputType, hgt);
-        s.grid = reading.header;
-        s.rowColumnEditsEnabled = reading.rowColumnEditsEnabled;
-        s.texts = TextsOf(s.grid);
-        s.headerLoaded = true;
-        return true;
-    };
-
     if (extension == "bmp") {
         s.inputType = kBitmapInput;
         s.outputPath.clear();
     } else if (extension == "bin" || extension == "dem" || extension == "hgt") {
-        s.inputType = kElevationGrid;
-        s.outputPath = WithSuffix(stem, ".bmp");
-        const bool hgt = extension == "hgt";
-        const std::filesystem::path header = CompanionFile(path, FileStem(path) + ".hdr");
-        if (readHeader(header, hgt)) {
-            OnThresholdChange(s.thresholdText);
-            OnThresholdCheck(s.thresholdOn);
-        } else {
-            std::error_code error;
-            const auto length = std::filesystem::file_size(path, error);
-            const auto tile = hgt && !error ? DescribeHgtTile(path, length) : std::nullopt;
-            if (tile) {
-                s.grid = *tile;
-                s.texts = TextsOf(s.grid);
-                OnThresholdCheck(s.thresholdOn);
-            } else {
-                ui_.Message(FileErrorText("Information file unavailable", header, headerError),
-                            Icon::kInformation);
-            }
-        }
+        LoadElevationGridInput(path, stem, extension == "hgt");
     } else if (extension == "asc") {
         s.inputType = kAsciiGrid;
         s.outputPath = WithSuffix(stem, ".bin");
-        if (!readHeader(path, false))
-            ui_.Message(FileErrorText("File unavailable", path, headerError), Icon::kStop);
+        std::error_code error;
+        if (!ReadInputHeader(path, false, error))
+            ui_.Message(FileErrorText("File unavailable", path, error), Icon::kStop);
     } else if (extension == "plt") {
-        s.inputType = kOutlines;
-        const std::string name = path.filename().string();
-        const auto underscore = name.rfind('_');
-        const std::string headerName =
-            (underscore == std::string::npos ? name : name.substr(0, underscore)) + ".hdr";
-        if (underscore != std::string::npos) {
-            const auto level = platform::ScanFloat(std::string_view(name).substr(underscore + 1));
-            if (level) {
-                int index = ElevationToColorIndex(level->value, s.options.thresholds);
-                const std::string stemName = FileStem(path);
-                if (stemName.size() >= 3 &&
-                    EqualIgnoringCase(stemName.substr(stemName.size() - 3), "own"))
-                    --index;
-                s.mapColourIndex = std::clamp(index, 0, 255);
-                s.mapColour = s.options.colours[static_cast<std::size_t>(s.mapColourIndex)];
-            }
-        }
-        s.outputPath = WithSuffix(stem, ".map");
-        s.mapOutputPath = s.outputPath;
-        const std::filesystem::path header = CompanionFile(path, headerName);
-        if (!readHeader(header, false)) {
-            ui_.Message(FileErrorText("Information file unavailable", header, headerError),
-                        Icon::kInformation);
-        }
+        LoadOutlinesInput(path, stem);
     } else if (extension == "e00") {
         s.inputType = kChartLayer;
         s.outputPath = WithSuffix(stem, ".map");
@@ -183,6 +114,96 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
         FindLayerBounds();
         LoadLayerTable();
     }
+}
+
+void QuorlinModel::ForgetInput(const std::filesystem::path& path, bool keepBounds) {
+    QuorlinState& s = state;
+    s.layer = LayerFlags{};
+    s.inputPath = path;
+    layerTable_.reset();
+    const core::GeoBox edges = s.grid.edges;
+    const HeaderTexts oldTexts = s.texts;
+    s.grid = ElevationGridHeader{};
+    s.texts = UnknownTexts();
+    if (keepBounds) {
+        s.grid.edges = edges;
+        s.texts.west = oldTexts.west, s.texts.east = oldTexts.east;
+        s.texts.south = oldTexts.south, s.texts.north = oldTexts.north;
+    }
+    s.inputType = kNoInput;
+    s.rowColumnEditsEnabled = false;
+    s.headerLoaded = false;
+}
+
+bool QuorlinModel::ReadInputHeader(const std::filesystem::path& headerPath, bool hgt,
+                                   std::error_code& error) {
+    QuorlinState& s = state;
+    std::string text;
+    if ((error = ReadFile(headerPath, text))) return false;
+    const HeaderReading reading = ReadGridHeader(text, s.inputType, hgt);
+    s.grid = reading.header;
+    s.rowColumnEditsEnabled = reading.rowColumnEditsEnabled;
+    s.texts = TextsOf(s.grid);
+    s.headerLoaded = true;
+    return true;
+}
+
+void QuorlinModel::LoadElevationGridInput(const std::filesystem::path& path,
+                                          const std::filesystem::path& stem, bool hgt) {
+    QuorlinState& s = state;
+    s.inputType = kElevationGrid;
+    s.outputPath = WithSuffix(stem, ".bmp");
+    const std::filesystem::path header = CompanionFile(path, FileStem(path) + ".hdr");
+    std::error_code headerError;
+    if (ReadInputHeader(header, hgt, headerError)) {
+        OnThresholdChange(s.thresholdText);
+        OnThresholdCheck(s.thresholdOn);
+        return;
+    }
+    std::error_code error;
+    const auto length = std::filesystem::file_size(path, error);
+    const auto tile = hgt && !error ? DescribeHgtTile(path, length) : std::nullopt;
+    if (tile) {
+        s.grid = *tile;
+        s.texts = TextsOf(s.grid);
+        OnThresholdCheck(s.thresholdOn);
+    } else {
+        ui_.Message(FileErrorText("Information file unavailable", header, headerError),
+                    Icon::kInformation);
+    }
+}
+
+void QuorlinModel::LoadOutlinesInput(const std::filesystem::path& path,
+                                     const std::filesystem::path& stem) {
+    QuorlinState& s = state;
+    s.inputType = kOutlines;
+    const std::string name = path.filename().string();
+    const auto underscore = name.rfind('_');
+    const std::string headerName =
+        (underscore == std::string::npos ? name : name.substr(0, underscore)) + ".hdr";
+    if (underscore != std::string::npos)
+        OutlinesColourFromName(path, std::string_view(name).substr(underscore + 1));
+    s.outputPath = WithSuffix(stem, ".map");
+    s.mapOutputPath = s.outputPath;
+    const std::filesystem::path header = CompanionFile(path, headerName);
+    std::error_code error;
+    if (!ReadInputHeader(header, false, error)) {
+        ui_.Message(FileErrorText("Information file unavailable", header, error),
+                    Icon::kInformation);
+    }
+}
+
+void QuorlinModel::OutlinesColourFromName(const std::filesystem::path& path,
+                                          std::string_view levelText) {
+    QuorlinState& s = state;
+    const auto level = platform::ScanFloat(levelText);
+    if (!level) return;
+    int index = ElevationToColorIndex(level->value, s.options.thresholds);
+    const std::string stemName = FileStem(path);
+    if (stemName.size() >= 3 && EqualIgnoringCase(stemName.substr(stemName.size() - 3), "own"))
+        --index;
+    s.mapColourIndex = std::clamp(index, 0, 255);
+    s.mapColour = s.options.colours[static_cast<std::size_t>(s.mapColourIndex)];
 }
 
 void QuorlinModel::OnSetOutputFile() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "core/geo_box.h"
 #include "platform/settings_store.h"
@@ -142,6 +144,18 @@ class QuorlinModel {
     bool FindLayerBounds();
     // The layer's attribute table, read once when the file is chosen.
     void LoadLayerTable();
+    // The parts of LoadInput: the last input forgotten (a chart layer keeps
+    // the bounds until its own are found), a header read into the state
+    // (false with `error` when it cannot be read), and the inputs that need
+    // more than their type and output name.
+    void ForgetInput(const std::filesystem::path& path, bool keepBounds);
+    bool ReadInputHeader(const std::filesystem::path& headerPath, bool hgt, std::error_code& error);
+    void LoadElevationGridInput(const std::filesystem::path& path,
+                                const std::filesystem::path& stem, bool hgt);
+    void LoadOutlinesInput(const std::filesystem::path& path, const std::filesystem::path& stem);
+    // The map colour of the elevation an outlines file's name ends with
+    // (one lower for an "own" file); nothing when it names none.
+    void OutlinesColourFromName(const std::filesystem::path& path, std::string_view levelText);
 
     platform::SettingsStore& settings_;
     QuorlinUi& ui_;
