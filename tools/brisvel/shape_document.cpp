@@ -62,6 +62,13 @@ std::string SavedText(const std::filesystem::path& map, std::size_t written, std
                       written, added, outside, outside == 1 ? "lies" : "lie");
 }
 
+// The table beside the shapefile: its extension replaced by "dbf".
+std::string TablePath(const std::filesystem::path& path) {
+    const std::string shp = path.string();
+    const std::size_t dot = shp.rfind('.');
+    return (dot == std::string::npos ? shp + "." : shp.substr(0, dot + 1)) + "dbf";
+}
+
 }  // namespace
 
 ShapeKind KindOfShapeType(int shapeType) {
@@ -95,22 +102,8 @@ std::string CShapeDocument::FileLine(const std::filesystem::path& path) {
 }
 
 bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reopening) {
-    ShapefileCheck check = CheckShapefile(path);
-    if (!check.fatal.empty()) {
-        prompts_.Tell(FileLine(path) + check.fatal + "\n\nThe shapefile cannot be opened.",
-                      "File Error");
-        return false;
-    }
-    // The user heard of the damage when the file was first opened.
-    if (!reopening && !check.damages.empty()) {
-        std::string text = FileLine(path);
-        for (const std::string& damage : check.damages)
-            text += damage + "\n";
-        text +=
-            "\nShapes that are damaged are left out of the map. Do you want to open it all the "
-            "same?";
-        if (!prompts_.Ask(text, "Damaged shapefile")) return false;
-    }
+    const ShapefileCheck check = CheckShapefile(path);
+    if (!AcceptCheck(path, check, reopening)) return false;
     SAHooks hooks = WindowedReadHooks();
     ShpFile shp(SHPOpenLL(path.c_str(), "rb", &hooks));
     if (!shp) {
@@ -130,9 +123,7 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
         prompts_.Tell("Sorry this shape type is not supported", "File Type Error");
         return false;
     }
-    std::string tablePath = path.string();
-    const std::size_t dot = tablePath.rfind('.');
-    tablePath = (dot == std::string::npos ? tablePath + "." : tablePath.substr(0, dot + 1)) + "dbf";
+    const std::string tablePath = TablePath(path);
     DbfFile dbf(check.tableUsable ? DBFOpenLL(tablePath.c_str(), "rb", &hooks) : nullptr);
 
     shp_ = std::move(shp);
@@ -146,14 +137,40 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
     damaged_.assign(static_cast<std::size_t>(shapeCount_), false);
     for (const std::size_t shape : check.damagedShapes)
         if (shape < damaged_.size()) damaged_[shape] = true;
-    fieldNames_.clear();
-    if (dbf_) {
-        for (int i = 0; i < DBFGetFieldCount(dbf_.get()); ++i) {
-            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-            DBFGetFieldInfo(dbf_.get(), i, name, nullptr, nullptr);
-            fieldNames_.emplace_back(name);
-        }
+    ReadFieldNames();
+    StartReading(reopening);
+    return true;
+}
+
+bool CShapeDocument::AcceptCheck(const std::filesystem::path& path, const ShapefileCheck& check,
+                                 bool reopening) {
+    if (!check.fatal.empty()) {
+        prompts_.Tell(FileLine(path) + check.fatal + "\n\nThe shapefile cannot be opened.",
+                      "File Error");
+        return false;
     }
+    // The user heard of the damage when the file was first opened.
+    if (reopening || check.damages.empty()) return true;
+    std::string text = FileLine(path);
+    for (const std::string& damage : check.damages)
+        text += damage + "\n";
+    text +=
+        "\nShapes that are damaged are left out of the map. Do you want to open it all the "
+        "same?";
+    return prompts_.Ask(text, "Damaged shapefile");
+}
+
+void CShapeDocument::ReadFieldNames() {
+    fieldNames_.clear();
+    if (!dbf_) return;
+    for (int i = 0; i < DBFGetFieldCount(dbf_.get()); ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        DBFGetFieldInfo(dbf_.get(), i, name, nullptr, nullptr);
+        fieldNames_.emplace_back(name);
+    }
+}
+
+void CShapeDocument::StartReading(bool reopening) {
     currentText_.clear();
     if (!reopening) {
         field_ = 0;
@@ -167,7 +184,6 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
     addedMarks_.assign(static_cast<std::size_t>(shapeCount_), 0);
     current_ = -1;
     currentObject_.reset();
-    return true;
 }
 
 core::GeoBox CShapeDocument::FileBox() const {

@@ -29,6 +29,8 @@
 
 namespace brisvel {
 
+struct ShapefileCheck;
+
 class DocumentPrompts {
   public:
     virtual ~DocumentPrompts() = default;
@@ -146,6 +148,15 @@ class CShapeDocument {
                                             bool namesAsComments, std::error_code& error) const;
     // "File: <name>" and a line end, as the boxes start.
     static std::string FileLine(const std::filesystem::path& path);
+    // False, once told, when the check found the file cannot be opened or
+    // the user declines to open a damaged one (asked only when first opened).
+    bool AcceptCheck(const std::filesystem::path& path, const ShapefileCheck& check,
+                     bool reopening);
+    // The table's field names; none without a table.
+    void ReadFieldNames();
+    // Reading starts before the first shape, nothing added; a first opening
+    // also takes the frame's bounds (the file's box when they are unset).
+    void StartReading(bool reopening);
     std::unique_ptr<CMapObject> MakeObject(const SHPObject& shape, const ObjectStyle& style) const;
     std::unique_ptr<CMapObject> MakePolyObject(const SHPObject& shape,
                                                const ObjectStyle& style) const;

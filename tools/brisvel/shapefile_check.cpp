@@ -209,6 +209,76 @@ TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     return {};
 }
 
+// What the main file's header states: the shape type, the file length
+// in bytes and the box.
+struct ShapeHeader {
+    std::uint32_t type = 0;
+    std::uint64_t claimed = 0;
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+};
+
+ShapeHeader ReadShapeHeader(std::string_view header) {
+    return {LittleEndian(header, 32), std::uint64_t{BigEndian(header, 24)} * 2,
+            Double(header, 36),       Double(header, 44),
+            Double(header, 52),       Double(header, 60)};
+}
+
+// The shape types the converter takes.
+bool ConvertedType(std::uint32_t type) {
+    return type == 1 || type == 3 || type == 5 || type == 8 || type == 11 || type == 13 ||
+           type == 15;
+}
+
+// Why the index file cannot serve; empty when it can.
+std::string IndexProblem(FileWindow& shx, const std::string& indexName) {
+    const std::string_view indexHeader = shx.Bytes(0, kHeaderBytes);
+    if (shx.Error()) return "Its index file " + indexName + " cannot be read.";
+    if (!IsShapeHeader(indexHeader) || (shx.Size() - kHeaderBytes) % 8 != 0 ||
+        std::uint64_t{BigEndian(indexHeader, 24)} * 2 != shx.Size()) {
+        return "Its index file " + indexName + " is damaged or cut short.";
+    }
+    return {};
+}
+
+// Why a projection file beside the shapefile refuses it: it names a
+// projected system; empty when there is none or it does not.
+std::string ProjectionProblem(const std::filesystem::path& prj) {
+    std::error_code error;
+    if (!std::filesystem::exists(prj, error)) return {};
+    const auto system = ProjectedSystemName(ProjectionText(prj));
+    if (!system) return {};
+    return NotLongitudesAndLatitudes("its projection file " + prj.filename().string() +
+                                     " names the projected system \"" + *system + "\"");
+}
+
+// The records checked against the index: damages added, or false with
+// only the fatal reason kept when they cannot be read or none is in
+// degrees.
+bool CheckShapes(FileWindow& shp, const ShapeHeader& facts, FileWindow& shx,
+                 const std::string& indexName, ShapefileCheck& check) {
+    if (facts.claimed > shp.Size()) {
+        check.damages.push_back(
+            FormatC("It holds %llu of the %llu bytes its header claims: it is cut short.",
+                    static_cast<unsigned long long>(shp.Size()),
+                    static_cast<unsigned long long>(facts.claimed)));
+    }
+    RecordTally tally;
+    if (!CheckRecords(shp, facts.type, shx, check, tally)) {
+        check.damages.clear();
+        check.fatal =
+            shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
+        return false;
+    }
+    if (tally.inDegrees == 0 && tally.notDegrees > 0) {
+        check.damages.clear();
+        check.fatal = NotLongitudesAndLatitudes(
+            "no shape lies within longitudes -180 to 180 and latitudes -90 to 90 (" +
+            tally.firstNotDegrees + ")");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path CompanionOf(const std::filesystem::path& shp, const std::string& extension) {
@@ -236,13 +306,9 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
         check.fatal = "It is not a shapefile: its header is damaged.";
         return check;
     }
+    const ShapeHeader facts = ReadShapeHeader(header);
     // A type the converter does not take gets the opener's own message.
-    const std::uint32_t type = LittleEndian(header, 32);
-    if (type != 1 && type != 3 && type != 5 && type != 8 && type != 11 && type != 13 && type != 15)
-        return check;
-    const std::uint64_t claimed = std::uint64_t{BigEndian(header, 24)} * 2;
-    const double minX = Double(header, 36), minY = Double(header, 44), maxX = Double(header, 52),
-                 maxY = Double(header, 60);
+    if (!ConvertedType(facts.type)) return check;
     const std::filesystem::path index = CompanionOf(path, "shx");
     const std::string indexName = index.filename().string();
     std::error_code error;
@@ -251,52 +317,17 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
         return check;
     }
     FileWindow shx(index);
-    const std::string_view indexHeader = shx.Bytes(0, kHeaderBytes);
-    if (shx.Error()) {
-        check.fatal = "Its index file " + indexName + " cannot be read.";
-        return check;
-    }
-    if (!IsShapeHeader(indexHeader) || (shx.Size() - kHeaderBytes) % 8 != 0 ||
-        std::uint64_t{BigEndian(indexHeader, 24)} * 2 != shx.Size()) {
-        check.fatal = "Its index file " + indexName + " is damaged or cut short.";
-        return check;
-    }
-    const std::filesystem::path prj = CompanionOf(path, "prj");
-    if (std::filesystem::exists(prj, error)) {
-        if (const auto system = ProjectedSystemName(ProjectionText(prj))) {
-            check.fatal =
-                NotLongitudesAndLatitudes("its projection file " + prj.filename().string() +
-                                          " names the projected system \"" + *system + "\"");
-            return check;
-        }
-    }
-    if (claimed > shp.Size()) {
-        check.damages.push_back(FormatC(
-            "It holds %llu of the %llu bytes its header claims: it is cut short.",
-            static_cast<unsigned long long>(shp.Size()), static_cast<unsigned long long>(claimed)));
-    }
+    check.fatal = IndexProblem(shx, indexName);
+    if (check.fatal.empty()) check.fatal = ProjectionProblem(CompanionOf(path, "prj"));
+    if (!check.fatal.empty() || !CheckShapes(shp, facts, shx, indexName, check)) return check;
     const std::size_t shapes = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
-    RecordTally tally;
-    if (!CheckRecords(shp, type, shx, check, tally)) {
-        check.damages.clear();
-        check.fatal =
-            shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
-        return check;
-    }
-    if (tally.inDegrees == 0 && tally.notDegrees > 0) {
-        check.damages.clear();
-        check.fatal = NotLongitudesAndLatitudes(
-            "no shape lies within longitudes -180 to 180 and latitudes -90 to 90 (" +
-            tally.firstNotDegrees + ")");
-        return check;
-    }
-    if (InDegrees(minX, minY) && InDegrees(maxX, maxY)) {
-        check.box = {minX, minY, maxX, maxY};
+    if (InDegrees(facts.minX, facts.minY) && InDegrees(facts.maxX, facts.maxY)) {
+        check.box = {facts.minX, facts.minY, facts.maxX, facts.maxY};
     } else if (shapes > 0) {
         check.damages.push_back(
             FormatC("Its box (%g, %g) to (%g, %g) is not in degrees: the map's bounds start from "
                     "the box of its sound shapes.",
-                    minX, minY, maxX, maxY));
+                    facts.minX, facts.minY, facts.maxX, facts.maxY));
     }
     if (TableProblem table = CheckTable(CompanionOf(path, "dbf"), shapes); !table.text.empty()) {
         check.tableUsable = table.usable;
