@@ -22,6 +22,7 @@
 #include "platform/unique_fd.h"
 #include "testing/scratch_folder.h"
 #include "tools/demo/flight_path.h"
+#include "tools/demo/tests/child_exit.h"
 #include "tools/flight_text/sentence_epochs.h"
 
 namespace demo {
@@ -72,15 +73,7 @@ class FeederProcess {
     pid_t Pid() const { return pid_; }
     // The exit status, waiting at most `limit`; nothing while it runs.
     std::optional<int> Wait(std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
-        while (!status_ && Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else
-                std::this_thread::sleep_for(10ms);
-        }
-        return status_;
+        return WaitForChildExit(pid_, status_, limit, 10ms);
     }
 
   private:

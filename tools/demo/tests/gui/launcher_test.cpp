@@ -36,6 +36,7 @@
 #include "testing/scratch_folder.h"
 #include "tools/demo/demo_region.h"
 #include "tools/demo/flight_path.h"
+#include "tools/demo/tests/child_exit.h"
 
 namespace demo {
 namespace {
@@ -123,15 +124,7 @@ class Launcher {
         return std::nullopt;
     }
     std::optional<int> Wait(std::chrono::seconds limit) {
-        const auto end = Clock::now() + limit;
-        while (!status_ && Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else
-                std::this_thread::sleep_for(50ms);
-        }
-        return status_;
+        return WaitForChildExit(pid_, status_, limit, 50ms);
     }
 
   private:

@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
+#include "testing/tool_window_test.h"
 #include "testing/wx_test_app.h"
 #include "tools/quorlin/gui/quorlin_dialog.h"
 #include "tools/quorlin/gui/quorlin_forms.h"
@@ -31,17 +32,9 @@ namespace main_ids = xrc::quorlin::main_dialog;
 // Before the toolkit opens its display.
 const test_support::ScreenOfTheTest g_screen;
 
-class QuorlinScreenTest : public ::testing::Test {
+class QuorlinScreenTest : public test_support::ToolWindowTest {
   protected:
-    QuorlinScreenTest()
-        : resources_(std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
-                                                                           &ResourceImage)),
-          store_(scratch_ / "settings") {}
-
-    test_support::ScratchFolder scratch_{"kv-quorlin-screen"};
-    platform::gui::ResourceBundleInstallation resources_;
-    platform::SettingsStore store_;
-    platform::ScopedRecordingSink boxes_;
+    QuorlinScreenTest() : ToolWindowTest("kv-quorlin-screen") {}
 };
 
 TEST_F(QuorlinScreenTest, TheMainDialogForEachInputAndItsSmallDialogs) {

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "testing/scratch_folder.h"
+#include "testing/tool_window_test.h"
 #include "testing/wx_test_app.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/gui/quorlin_forms.h"
@@ -33,12 +34,9 @@ namespace threshold_ids = xrc::quorlin::thresholds_template;
 
 const fs::path kShots = KV_BINARY_DIR "/screenshots";
 
-class QuorlinDialogTest : public ::testing::Test {
+class QuorlinDialogTest : public test_support::ToolWindowTest {
   protected:
-    QuorlinDialogTest()
-        : resources_(std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
-                                                                           &ResourceImage)),
-          store_(scratch_ / "settings") {}
+    QuorlinDialogTest() : ToolWindowTest("kv-quorlin-gui") {}
 
     std::unique_ptr<CQuorlinDlg> Open() {
         auto dialog = std::make_unique<CQuorlinDlg>(nullptr, store_);
@@ -75,11 +73,6 @@ class QuorlinDialogTest : public ::testing::Test {
         for (int r = 0; r < rows; ++r) text += std::to_string(100 * r) + " 200 -9999\n";
         return scratch_.Write("grid.asc", text);
     }
-
-    test_support::ScratchFolder scratch_{"kv-quorlin-gui"};
-    platform::gui::ResourceBundleInstallation resources_;
-    platform::SettingsStore store_;
-    platform::ScopedRecordingSink boxes_;
 };
 
 TEST_F(QuorlinDialogTest, EachInputTypeLaysOutTheDialog) {

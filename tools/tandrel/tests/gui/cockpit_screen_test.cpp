@@ -15,6 +15,7 @@
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
+#include "testing/tool_window_test.h"
 #include "testing/wx_test_app.h"
 #include "tools/tandrel/gui/tandrel_dialog.h"
 #include "tools/tandrel/resources/ids/tandrel.h"
@@ -27,17 +28,9 @@ namespace main_ids = xrc::tandrel::main_dialog;
 // Before the toolkit opens its display.
 const test_support::ScreenOfTheTest g_screen;
 
-class TandrelScreenTest : public ::testing::Test {
+class TandrelScreenTest : public test_support::ToolWindowTest {
   protected:
-    TandrelScreenTest()
-        : resources_(std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
-                                                                           &ResourceImage)),
-          store_(scratch_ / "settings") {}
-
-    test_support::ScratchFolder scratch_{"kv-tandrel-screen"};
-    platform::gui::ResourceBundleInstallation resources_;
-    platform::SettingsStore store_;
-    platform::ScopedRecordingSink boxes_;
+    TandrelScreenTest() : ToolWindowTest("kv-tandrel-screen") {}
 };
 
 TEST_F(TandrelScreenTest, TheDialogItsAboutBoxAndItsChoosers) {

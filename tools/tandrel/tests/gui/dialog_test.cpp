@@ -27,6 +27,7 @@
 #include "platform/utf.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
+#include "testing/tool_window_test.h"
 #include "testing/wx_test_app.h"
 #include "tools/tandrel/resources/ids/tandrel.h"
 #include "tools/tandrel/tandrel_settings.h"
@@ -90,12 +91,9 @@ class LookingSink final : public platform::MessageBoxSink {
     std::function<void()> look_;
 };
 
-class TandrelDialogTest : public ::testing::Test {
+class TandrelDialogTest : public test_support::ToolWindowTest {
   protected:
-    TandrelDialogTest()
-        : resources_(std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
-                                                                           &ResourceImage)),
-          store_(scratch_ / "settings") {}
+    TandrelDialogTest() : ToolWindowTest("kv-tandrel-gui") {}
 
     std::unique_ptr<CTandrelDlg> Open(const fs::path& folder) {
         auto dialog = std::make_unique<CTandrelDlg>(nullptr, store_, folder, "1.3.3.0");
@@ -122,11 +120,6 @@ class TandrelDialogTest : public ::testing::Test {
             button->SetValue(true);
         }
     }
-
-    test_support::ScratchFolder scratch_{"kv-tandrel-gui"};
-    platform::gui::ResourceBundleInstallation resources_;
-    platform::SettingsStore store_;
-    platform::ScopedRecordingSink boxes_;
 };
 
 TEST_F(TandrelDialogTest, DefaultBoundariesAreRefusedAndNothingIsWritten) {
