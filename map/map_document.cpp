@@ -292,13 +292,16 @@ bool MapDocument::RewriteBinaryMap() {
 void MapDocument::RunExport(void (*command)(MapExportSite&, MapCommandDialogs&),
                             MapCommandDialogs& dialogs) {
     assert(platform::OnUiThread());
-    MapExportSite site{
-        lists_,
-        mapFile_,
-        model_,
-        viewer_ != nullptr ? viewer_->ExportDrawContext() : mapdata::MapDrawContext{},
-        model_.mapLoaded != 0 && reader_.Finished(),
-        [this] { StopDrawing(); }};
+    // Built before the site: GCC 12 at -O3 takes the ternary's two
+    // temporaries for a font read uninitialized.
+    mapdata::MapDrawContext drawBase;
+    if (viewer_ != nullptr) drawBase = viewer_->ExportDrawContext();
+    MapExportSite site{lists_,
+                       mapFile_,
+                       model_,
+                       std::move(drawBase),
+                       model_.mapLoaded != 0 && reader_.Finished(),
+                       [this] { StopDrawing(); }};
     command(site, dialogs);
     Changed();
 }
