@@ -61,13 +61,14 @@ class MapViewCommands final : public frame::MapCommandTarget {
         : view_(mainFrame.MapView()),
           frame_(&mainFrame),
           document_(mainFrame.Document()),
+          tables_(view_ ? view_->DrawingTables() : nullptr),
           coreSettings_(coreSettings),
           board_(board),
           pass_(pass),
           terrain_(terrain),
           strings_(mainFrame.Settings().strings) {}
 
-    int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
+    int DisplayMode() const override { return document_.Model().displayMode; }
     void SetDisplayMode(int mode) override {
         if (View() != nullptr) View()->SetMapDisplayMode(mode);
     }
@@ -130,8 +131,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     int NewMapPoint() override {
         if (frame_)
             frame::RunNewMapPointDialog(frame_.get(), frame_->Store(), frame_->Settings(),
-                                        frame::WaypointObjects::Of(frame_->Fixes()),
-                                        View() != nullptr ? View()->DrawingTables() : nullptr);
+                                        frame::WaypointObjects::Of(frame_->Fixes()), tables_);
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -144,6 +144,8 @@ class MapViewCommands final : public frame::MapCommandTarget {
     ViewRef view_;
     FrameRef frame_;
     map::MapDocument& document_;
+    // The map window's drawing tables, which outlive it (null: none).
+    const map::MapDrawingTables* tables_;
     const core::SettingsValues& coreSettings_;
     const gps::NavBoard& board_;
     const fix::PassState& pass_;
@@ -188,9 +190,7 @@ class MapViewLink final : public frame::ViewLink {
     void InvalidateMap() override {
         if (View() != nullptr) View()->Refresh();
     }
-    int GlideModeIndicator() override {
-        return View() != nullptr ? View()->GlideModeImage() : ViewLink::GlideModeIndicator();
-    }
+    int GlideModeIndicator() override { return document_.Status()->glideModeImage.load(); }
     void SetGlideModeIndicator(int image) override {
         ViewLink::SetGlideModeIndicator(image);
         if (View() == nullptr) return;
@@ -199,14 +199,14 @@ class MapViewLink final : public frame::ViewLink {
         View()->Update();
     }
     bool OutlineShown() override {
-        return View() != nullptr ? View()->ReachableOutlineShown() : ViewLink::OutlineShown();
+        return View() != nullptr ? View()->ReachableOutline().Shown() : ViewLink::OutlineShown();
     }
     void SetOutlineShown(bool shown) override {
         ViewLink::SetOutlineShown(shown);
-        if (View() != nullptr) View()->ShowReachableOutline(shown);
+        if (View() != nullptr) View()->ReachableOutline().SetShown(shown);
     }
     void RequestOutlineRecompute() override {
-        if (View() != nullptr) View()->RecomputeReachableOutline();
+        if (View() != nullptr) View()->ReachableOutline().Restart();
     }
     void RebuildEnlargedZones() override { document_.RebuildEnlargedZones(); }
     void CreateMapFont() override {
@@ -356,7 +356,8 @@ class FixDisplayLinks final : public fix::DisplayLinks {
 void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
     glide::CReachableOutline& outline = view.ReachableOutline();
     outline.SetNotifyWindow(platform::kMapViewWindow);
-    outline.SetFixSource([map = view.Status(), &board]() -> std::optional<glide::OutlineFix> {
+    outline.SetFixSource([map = view.Document().Status(),
+                          &board]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
         const std::shared_ptr<const gps::NavSnapshot> published = board.Current();
         const core::WaypointRecord fix = gps::PositionOf(*published);
@@ -381,7 +382,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
                        fix::FixPath fixes) {
     if (view == nullptr || !view->Document().MapFileOpen()) return;
     map::MapDocument& document = view->Document();
-    view->Redraw().BeginContentsChange();
+    document.Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
     frame::CNewWaypointDialog dialog(view->Frame(), store, settings,
@@ -414,8 +415,8 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
         }
     }
     if (converted > 0 && document.BinaryMapLoaded()) document.RewriteBinaryMap();
-    view->Redraw().EndContentsChange();
-    view->Redraw().Invalidate();
+    document.Redraw().EndContentsChange();
+    document.Redraw().Invalidate();
     view->RequestMapRedraw();
 }
 
@@ -439,7 +440,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     // The map is drawn anew whatever was chosen, also after Cancel.
     const auto redraw = [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
-        ref->Redraw().RequestFull();
+        ref->Document().Redraw().RequestFull();
         ref->RequestMapRedraw();
     };
     map::ApplyDemFileChoice(store, strings, chosen, terrain, redraw);
@@ -485,8 +486,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }));
     if (view != nullptr) {
         view->SetFrame(mainFrame);
-        BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, fixes);
+        BindMapPopup(view->Controller().Sources(), *mainFrame);
+        BindMapTimerSources(view->Controller().Sources(), settings, *mainFrame, fixes);
         BindReachableOutline(*view, board);
     }
 }

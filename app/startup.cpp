@@ -318,7 +318,7 @@ void OpenLastWaypointFile(const platform::SettingsStore& store, nav::WaypointSto
 // The first redraw draws the whole map.
 void RequestFirstRedraw(map::CGPSmapView* view) {
     if (view == nullptr) return;
-    view->Redraw().Forget();
+    view->Document().Redraw().Forget();
     view->RequestMapRedraw();
 }
 

@@ -227,7 +227,7 @@ void LogPaints() {
     map::CGPSmapView* view = MapView();
     if (view == nullptr) return;
     const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
-    test_hooks::Record("paints\t" + std::to_string(view->PaintCount()) + "\t" +
+    test_hooks::Record("paints\t" + std::to_string(view->Tally().paints) + "\t" +
                        std::to_string(at.x) + "\t" + std::to_string(at.y));
 }
 
@@ -299,9 +299,8 @@ void WatchMapPaints(const std::string& rest) {
 }
 
 void LogSymbols() {
-    map::CGPSmapView* view = MapView();
-    if (view == nullptr) return;
-    const mapdata::MapDrawState state = view->Model().Published();
+    if (MainFrame() == nullptr) return;
+    const mapdata::MapDrawState state = MainFrame()->Document().Model().Published();
     const nav::WaypointStore& waypoints = MainFrame()->Fixes().nav.waypoints;
     const platform::CriticalSectionLock lock(waypoints.listLock);
     for (const auto& element : waypoints.mapElements) {

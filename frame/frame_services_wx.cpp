@@ -82,21 +82,17 @@ void WxFrameServices::SetDisplayMode(int mode) {
     frame_.MapCommands().SetDisplayMode(mode);
 }
 void WxFrameServices::SetRelayout(bool on) {
-    map::CGPSmapView* view = frame_.MapView();
-    if (view == nullptr) return;
     if (on)
-        view->Redraw().BeginContentsChange();
+        frame_.Document().Redraw().BeginContentsChange();
     else
-        view->Redraw().EndContentsChange();
+        frame_.Document().Redraw().EndContentsChange();
 }
 void WxFrameServices::InvalidateDrawing(bool relayout) {
-    map::CGPSmapView* view = frame_.MapView();
-    if (view == nullptr) return;
-    view->Redraw().Invalidate();
-    if (relayout) view->Redraw().EndContentsChange();
+    frame_.Document().Redraw().Invalidate();
+    if (relayout) frame_.Document().Redraw().EndContentsChange();
 }
 void WxFrameServices::MarkDrawingValid() {
-    if (map::CGPSmapView* view = frame_.MapView()) view->Redraw().Validate();
+    frame_.Document().Redraw().Validate();
 }
 void WxFrameServices::RequestRedraw() {
     if (map::CGPSmapView* view = frame_.MapView()) view->RequestMapRedraw();
@@ -117,8 +113,7 @@ int WxFrameServices::WaypointElementCount() const {
     return static_cast<int>(waypoints.mapElements.size());
 }
 int WxFrameServices::GlideModeImage() const {
-    const map::CGPSmapView* view = frame_.MapView();
-    return view != nullptr ? view->GlideModeImage() : 5;
+    return frame_.Document().Status()->glideModeImage.load();
 }
 void WxFrameServices::SetGlideModeImage(int image) {
     if (map::CGPSmapView* view = frame_.MapView()) view->ShowGlideModeImage(image);
@@ -127,7 +122,7 @@ void WxFrameServices::RedrawGlideModeButton() {
     frame_.MapCommands().RedrawGlideModeButton();
 }
 void WxFrameServices::RecomputeReachableOutline() {
-    if (map::CGPSmapView* view = frame_.MapView()) view->RecomputeReachableOutline();
+    if (map::CGPSmapView* view = frame_.MapView()) view->ReachableOutline().Restart();
 }
 void WxFrameServices::LayoutButtons() {
     frame_.MapCommands().LayoutButtons(0);

@@ -369,7 +369,7 @@ void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
     if (layout.origins) rowOrigins = *layout.origins;
     fieldRows = FieldRowsFor(rowOrigins);
     if (splitter_ != nullptr) splitter_->SetPaneLengths(layout.mapLength, layout.positionLength);
-    if (mapView_ != nullptr) mapView_->Redraw().Invalidate();
+    mapDocument_.Redraw().Invalidate();
     if (posView != nullptr) {
         posView->SetRowOrigins({rowOrigins.upper, rowOrigins.lower}, positionLayoutWord);
         posView->Refresh();
@@ -532,7 +532,7 @@ void CMainFrame::StopWorkers() {
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {
-        mapView->StopReachableOutline(10);
+        mapView->ReachableOutline().StopThread(10);
         mapView->KillMapTimer();
     }
     mapDocument_.StopMapRead();

@@ -153,11 +153,11 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board)
     PositionMapLink link;
     link.showObjectOnMap = [&view, &board](const core::WaypointRecord& record) {
         std::optional<core::WaypointRecord> aircraft;
-        if (view.HaveFix()) aircraft = gps::PositionOf(*board.Current());
+        if (view.Controller().HaveFix()) aircraft = gps::PositionOf(*board.Current());
         view.ShowObjectOnMap(WaypointBoxWithAircraft(record, aircraft));
     };
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };
-    link.inThermalMode = [&view] { return view.DisplayMode() == map::kZoomedMap; };
+    link.inThermalMode = [&view] { return view.Controller().DisplayMode() == map::kZoomedMap; };
     link.windChanged = [&view] { view.Refresh(false); };
     link.pacer = &view.Pacer();
     return link;

@@ -54,6 +54,10 @@ std::uint32_t LoadFlags(const mapdata::CMapElement& element) {
     return element.LoadFlags();
 }
 
+void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits) {
+    std::atomic_ref(zone.flags).fetch_or(bits);
+}
+
 void ChooseZoneAltitude(core::WaypointRecord& fix, bool pressureAltForZones, std::uint32_t sourceId,
                         float pressureAltitudeFeet) {
     if ((pressureAltForZones || !fix.altitudeKnown) && sourceId != 0) {

@@ -22,6 +22,9 @@ namespace map {
 // An element's flags read atomically: how every thread other than the
 // alarm thread reads them while it runs.
 std::uint32_t LoadFlags(const mapdata::CMapElement& element);
+// Sets `bits` of a zone's flags atomically, as the alarm thread may read
+// them meanwhile.
+void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 
 // The altitude the vertical test uses: the pressure altitude (feet) when
 // zones are to use it, or the fix has no altitude, and the source supplies

@@ -2,9 +2,8 @@
 // What the map window paints, composed from canvases: the finished back
 // canvas copied, the GOTO line, the task layer ANDed, the reachable outline
 // XORed, the sprites, the button column filled, the scale text and the
-// wind disc. The window's paint and PaintNow both compose through
-// ComposeFromHandover and then blit the result; nothing here touches a
-// window.
+// wind disc. The window's paint composes through ComposeFromHandover and
+// then blits the result; nothing here touches a window.
 //
 // The task layer is a canvas of its own (TaskLayerCanvas), white where
 // nothing is drawn, redrawn on the UI thread when the task or the

@@ -38,7 +38,8 @@ void RestartTaskStatistics(nav::TaskState& tasks) {
     if (tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
 }
 
-MapController::MapController(MapViewModel& model, std::shared_ptr<MapViewStatus> status,
+MapController::MapController(MapViewModel& model, MapRedrawState& redraw,
+                             std::shared_ptr<MapViewStatus> status,
                              const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
                              nav::TaskState& tasks, const nav::WaypointStore& waypoints,
                              glide::ThermalDrift& drift, services::StringTable strings)
@@ -48,6 +49,7 @@ MapController::MapController(MapViewModel& model, std::shared_ptr<MapViewStatus>
       tasks_(tasks),
       waypoints_(waypoints),
       model_(model),
+      redraw_(redraw),
       status_(std::move(status)),
       strings_(std::move(strings)) {}
 
@@ -184,7 +186,7 @@ void MapController::AlarmAcknowledged(bool alarmActive) {
 }
 
 bool MapController::PressGlideModeButton(bool pressed) {
-    const GlideButtonAction action = GlideModeButton(glideModeImage_, pressed);
+    const GlideButtonAction action = GlideModeButton(GlideModeImage(), pressed);
     if (action.replayHold) status_->replayHold = *action.replayHold;
     return action.postPolarToggle;
 }

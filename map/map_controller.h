@@ -183,12 +183,14 @@ class MapController {
     // from `tasks`, writes the drift and destination name texts of `texts`,
     // restarts the thermal's `drift` and centres on it, and searches the
     // symbols of `waypoints` on taps; all outlive it. Its pop-up texts come
-    // from `strings`. It shows the map of `model` (the map document's, which
-    // outlives it) and keeps `status` for the threads that read it.
-    MapController(MapViewModel& model, std::shared_ptr<MapViewStatus> status,
-                  const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
-                  nav::TaskState& tasks, const nav::WaypointStore& waypoints,
-                  glide::ThermalDrift& drift, services::StringTable strings);
+    // from `strings`. It shows the map of `model` with the paint state of
+    // `redraw` (the map document's, which outlive it) and keeps `status`
+    // for the threads and panes that read it.
+    MapController(MapViewModel& model, MapRedrawState& redraw,
+                  std::shared_ptr<MapViewStatus> status, const core::SettingsValues& coreSettings,
+                  texts::DisplayTexts& texts, nav::TaskState& tasks,
+                  const nav::WaypointStore& waypoints, glide::ThermalDrift& drift,
+                  services::StringTable strings);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -295,8 +297,8 @@ class MapController {
 
     // --- The map's buttons.
     // The glide-mode button's picture (map_view_rules.h's kGlide...).
-    int GlideModeImage() const { return glideModeImage_; }
-    void SetGlideModeImage(int image) { glideModeImage_ = image; }
+    int GlideModeImage() const { return status_->glideModeImage.load(); }
+    void SetGlideModeImage(int image) { status_->glideModeImage.store(image); }
     // A press or release of it; true when the polar's use is to be switched.
     bool PressGlideModeButton(bool pressed);
     // The pilot closed the map's information with its Close button.
@@ -327,11 +329,10 @@ class MapController {
     nav::TaskState& tasks_;
     const nav::WaypointStore& waypoints_;
     MapViewModel& model_;
-    MapRedrawState redraw_;
+    MapRedrawState& redraw_;
     std::shared_ptr<MapViewStatus> status_;
     bool starting_ = true;
     bool infoClosed_ = false;
-    int glideModeImage_ = kGlideReplayRunning;
     PixelPoint downPoint_ = kNoPress;
     // The reach (ReachOf) of the object the map last focused on, just after;
     // 0 while it shows none.

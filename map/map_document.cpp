@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "map/alarm_zone_check.h"
 #include "map/map_export_command.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
@@ -112,6 +113,22 @@ void MapDocument::StopThreads() {
 std::uint32_t MapDocument::ZoneFlagsOfAlarm() const {
     const mapdata::CMapElement* zone = AlarmedZone();
     return zone != nullptr ? LoadFlags(*zone) : 0;
+}
+
+std::optional<bool> MapDocument::HoldAlarmedZone(const AlarmZoneSettings& settings) {
+    mapdata::CMapElement* zone = AlarmedZone();
+    if (zone == nullptr || (LoadFlags(*zone) & kZoneInside) == 0) return std::nullopt;
+    const HoldFlags flags = AlarmHoldFlags(settings.permanentSuaAlarmOff != 0,
+                                           settings.permanentSuaAlarmOffNoDisplay != 0);
+    SetZoneFlags(*zone, flags.zone);
+    if (flags.linked != 0 && zone->zoneSerial != 0) {
+        const std::lock_guard lock(lists_.MapLock);
+        for (const auto& element : lists_.zones) {
+            if (element.get() != zone && element->zoneSerial == zone->zoneSerial)
+                SetZoneFlags(*element, flags.linked);
+        }
+    }
+    return flags.redraw;
 }
 
 LoadResult MapDocument::LoadMapFile(std::wstring_view fileName, bool mustExist,

@@ -32,6 +32,7 @@
 #include "map/map_lists.h"
 #include "map/map_loader.h"
 #include "map/map_read_thread.h"
+#include "map/map_redraw_state.h"
 #include "map/map_view_model.h"
 #include "map/map_view_status.h"
 #include "map/settings_values.h"
@@ -98,6 +99,9 @@ class MapDocument {
     const mapdata::CMapFile& MapFile() const { return mapFile_; }
     MapViewModel& Model() { return model_; }
     const MapViewModel& Model() const { return model_; }
+    // What the window's next paint has to draw; the frame's commands mark
+    // their changes of the contents here.
+    MapRedrawState& Redraw() { return redraw_; }
     MapLists& Lists() { return lists_; }
     // What other threads and panes read of the map. Any thread.
     std::shared_ptr<MapViewStatus> Status() const { return status_; }
@@ -107,6 +111,11 @@ class MapDocument {
     bool AlarmActive() const { return alarm_.alarmActive.load() != 0; }
     // The flags of the zone the alarm thread reports (0 without one).
     std::uint32_t ZoneFlagsOfAlarm() const;
+    // The pilot held the alarm's button: the zone the alarm thread reports,
+    // when the aircraft is inside it, and the zones of the same serial take
+    // the hold's flags by `settings` ("permanentSuaAlarmOff..."). Nothing
+    // without such a zone; else whether the map is to be drawn anew.
+    std::optional<bool> HoldAlarmedZone(const AlarmZoneSettings& settings);
 
     // --- Loading.
     // The map file loaded last, or the one stored at start.
@@ -202,6 +211,7 @@ class MapDocument {
     std::shared_ptr<MapViewStatus> status_ = std::make_shared<MapViewStatus>();
     mapdata::CMapFile mapFile_;
     MapViewModel model_;
+    MapRedrawState redraw_;
     // The threads are declared after what they use, and StopThreads joins
     // them before anything goes.
     MapLists lists_;

@@ -28,7 +28,7 @@ class MapPainter {
     // icon (none without tables).
     explicit MapPainter(const MapDrawingTables* tables);
 
-    // The task layer anew (RenderMapToBackBuffer's part).
+    // The task layer anew for the transform the window starts a render with.
     void RenderTaskLayer(const nav::TaskState& tasks, int width, int height,
                          const mapdata::MapDrawContext& context) {
         taskLayer_.Render(tasks, width, height, context, context.lineWidth);

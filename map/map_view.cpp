@@ -112,8 +112,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       strings_(std::move(strings)),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(document.Model(), document.Status(), coreSettings, fixes.texts, fixes.tasks,
-                  fixes.nav.waypoints, fixes.glide.drift, strings_),
+      controller_(document.Model(), document.Redraw(), document.Status(), coreSettings, fixes.texts,
+                  fixes.tasks, fixes.nav.waypoints, fixes.glide.drift, strings_),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
                         coreSettings.navigation, fixes.glide, fixes.terrain, document.Store()),
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
@@ -141,16 +141,24 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     CreateLabelFont();
 
     Bind(wxEVT_PAINT, &CGPSmapView::OnPaint, this);
-    Bind(wxEVT_TIMER, &CGPSmapView::OnTimer, this);
-    Bind(wxEVT_TIMER, &CGPSmapView::OnPacingTimer, this, kPacingTimerId);
+    const auto tick = [this](wxTimerEvent&) { TimerTick(); };
+    const auto paced = [this](wxTimerEvent&) { DrawPaced(SteadyNow()); };
+    Bind(wxEVT_TIMER, tick, kMapTimerId);
+    Bind(wxEVT_TIMER, paced, kPacingTimerId);
     Bind(wxEVT_SIZE, &CGPSmapView::OnSize, this);
     Bind(wxEVT_DESTROY, &CGPSmapView::OnDestroy, this);
-    Bind(wxEVT_LEFT_DOWN, &CGPSmapView::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &CGPSmapView::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        controller_.PointerDown({event.GetPosition().x, event.GetPosition().y});
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        PointerUp(event.GetPosition());
+        event.Skip();
+    });
     Bind(wxEVT_BUTTON, &CGPSmapView::OnButton, this);
     registration_ = platform::gui::WindowRegistration(
         platform::kMapViewWindow, *this,
-        [this](const platform::WindowMessage& message) { return OnWindowMessage(message); });
+        [this](const platform::WindowMessage& message) { return HandleMessage(message); });
     StartMapTimer(timerIntervalMs_);
 }
 
@@ -220,14 +228,13 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
     layoutClass_ = std::clamp(screenLayoutClass, 0, 2);
     const int width = textButtonWidth == 68 || textButtonWidth == 70 ? textButtonWidth : 64;
     const MapChildLayout layout = LayMapChildren(layoutClass_, width);
+    wxWindow* expand = FindWindow(kExpandId);
+    wxWindow* shrink = FindWindow(kShrinkId);
     const std::pair<wxWindow*, const platform::PixelRect*> places[] = {
-        {flip_, &layout.flip},        {Child(kExpandId), &layout.expand},
-        {Child(kShrinkId), &layout.shrink},
-        {center_, &layout.center},    {zoom_, &layout.zoom},
-        {replay_, &layout.replay},    {pickList_, &layout.pickList},
-        {goto_, &layout.gotoList},    {back_, &layout.back},
-        {alarmAck_, &layout.alarmAck}, {close_, &layout.close},
-        {picture_, &layout.picture}};
+        {flip_, &layout.flip},         {expand, &layout.expand},  {shrink, &layout.shrink},
+        {center_, &layout.center},     {zoom_, &layout.zoom},     {replay_, &layout.replay},
+        {pickList_, &layout.pickList}, {goto_, &layout.gotoList}, {back_, &layout.back},
+        {alarmAck_, &layout.alarmAck}, {close_, &layout.close},   {picture_, &layout.picture}};
     for (const auto& [window, rect] : places) {
         if (window != nullptr) window->SetSize(ToWxRect(*rect));
     }
@@ -275,11 +282,7 @@ void CGPSmapView::SetMapMargin(float fraction) {
 }
 
 MapFixView CGPSmapView::FixNow() const {
-    return FixOf(fix::TakeFixView(fixes_.board));
-}
-
-MapFixView CGPSmapView::FixOf(const fix::FixView& view) {
-    return {view.position, view.Nav().trackDeg, view.Nav().circling};
+    return view_parts::FixOf(fix::TakeFixView(fixes_.board));
 }
 
 void CGPSmapView::LayoutButtons(bool showToolbarButton) {
@@ -314,10 +317,6 @@ void CGPSmapView::PlaceAircraftAnew() {
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
     Redrawn(controller_.SetDisplayMode(mode, FixNow()));
-}
-
-void CGPSmapView::FocusMapOn(const MapFocusRequest& request, int mode) {
-    Redrawn(controller_.FocusOn(request, mode, FixNow()));
 }
 
 void CGPSmapView::ToggleZoomedMap() {
@@ -368,7 +367,8 @@ void CGPSmapView::SetIconTable(MapIconTable icons) {
 }
 
 void CGPSmapView::RedrawGlideModeButton() {
-    if (replay_->IconIndex() != GlideModeImage()) replay_->SetIconIndex(GlideModeImage());
+    const int image = controller_.GlideModeImage();
+    if (replay_->IconIndex() != image) replay_->SetIconIndex(image);
 }
 
 void CGPSmapView::ResumeMovingMap() {
@@ -414,7 +414,7 @@ void CGPSmapView::StartRender() {
     input.draw = draw;
     input.labelBottom = labelBottom_;
     input.drawElements = model.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
-    input.overlayShown = Status()->overlayShown.load();
+    input.overlayShown = document_.Status()->overlayShown.load();
     input.drawWaypoints = [&waypoints = fixes_.nav.waypoints](const mapdata::MapDrawContext& c) {
         DrawWaypointElements(waypoints, c);
     };
@@ -434,8 +434,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     RedrawGlideModeButton();
     if (controller_.Model().backBufferValid == 0) StartRender();
     controller_.Redraw().Painted();
-    PaintedPaced(GetUpdateRegion());
-    ++paintCount_;
+    repaint_.Painted(GetUpdateRegion(), PacedMapArea());
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels, and its GOTO line a band along it.
     ComposeLayers layers =
@@ -443,14 +442,12 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
                     mapSettings_.font.Get(), coreSettings_.fontFamily.Get(), controller_.HaveFix(),
                     fixes_.tasks, lineAircraft_.value_or(CurrentPosition()), fixes_.glide.wind,
                     units_.Get().dist, tables_);
-    const wxRegion composed = TakeAskedPart(GetUpdateRegion());
+    const wxRegion composed = repaint_.TakeAsked(GetUpdateRegion());
     for (wxRegionIterator part(composed); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
-        const LineEnds line =
-            GotoLineEnds(layers.state, layers.gotoLine->aircraft, layers.gotoLine->target);
-        if (std::ranges::find(paintedLines_, line) == paintedLines_.end())
-            paintedLines_.push_back(line);
+        paintedLines_.Painted(
+            GotoLineEnds(layers.state, layers.gotoLine->aircraft, layers.gotoLine->target));
     }
     const mapdata::MapDrawState state = layers.state;
     // After the map moved, the frame is composed whole; what the update
@@ -481,37 +478,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
 
 void CGPSmapView::Refresh(bool eraseBackground, const wxRect* rect) {
     assert(platform::OnUiThread());
-    if (rect == nullptr) {
-        askedWhole_ = true;
-    } else {
-        askedArea_.Union(*rect);
-    }
+    repaint_.Ask(rect);
     wxWindow::Refresh(eraseBackground, rect);
-}
-
-wxRegion CGPSmapView::TakeAskedPart(const wxRegion& update) {
-    wxRegion part = update;
-    if (!askedWhole_ && !askedArea_.IsEmpty()) {
-        part.Intersect(askedArea_);
-        if (part.IsEmpty()) part = update;
-    }
-    askedWhole_ = false;
-    askedArea_.Subtract(update);
-    return part;
-}
-
-void CGPSmapView::PaintNow() {
-    Refresh(false);
-    Update();
-}
-
-void CGPSmapView::RenderMapToBackBuffer() {
-    const wxSize client = GetClientSize();
-    engine_->painter.RenderTaskLayer(
-        fixes_.tasks, client.x, client.y,
-        DrawContextFor(tables_, controller_.Model(), client.y, mapSettings_.font.Get(),
-                       coreSettings_.fontFamily.Get()));
-    Refresh(false);
 }
 
 void CGPSmapView::StopDrawing() {
@@ -525,7 +493,7 @@ void CGPSmapView::OverlayChanged() {
 }
 
 void CGPSmapView::WaypointsChanged() {
-    if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
+    if (controller_.Sources().waypointsChanged) controller_.Sources().waypointsChanged();
 }
 
 mapdata::MapDrawContext CGPSmapView::ExportDrawContext() const {

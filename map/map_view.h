@@ -39,6 +39,7 @@
 #include "glide/reachable_outline.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
+#include "map/goto_line_repaint.h"
 #include "map/map_buttons.h"
 #include "map/map_child_layout.h"
 #include "map/map_command_dialogs.h"
@@ -47,6 +48,7 @@
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
+#include "map/map_repaint_areas.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
@@ -145,32 +147,23 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // The icons the buttons show from now on (empty entries before).
     void SetIconTable(MapIconTable icons);
 
-    // Display modes 0..3 (1 and 2 refused before the first fix).
-    int DisplayMode() const { return controller_.DisplayMode(); }
+    // Display modes 0..3 (1 and 2 refused before the first fix); the
+    // controller tells the mode shown.
     void SetMapDisplayMode(int mode) override;
     void ToggleZoomedMap();
     void ZoomMap(bool zoomIn);
     void FlipMap();
     void CenterMapOnFix();
     void ResumeMovingMap();
-    // Mode 2 shows the request (MapController::FocusOn); mode 0 follows
-    // the aircraft again (the fix thread's zoom near the destination).
-    void FocusMapOn(const MapFocusRequest& request, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
     // Shows an object's box with the aircraft (mode 3).
     void ShowObjectOnMap(const core::GeoBox& object);
-    // The glide-mode button's picture, one of map_view_rules.h's kGlide...
-    // values (replay running, polar in use, not used, constant glide speed).
-    int GlideModeImage() const { return controller_.GlideModeImage(); }
-    // Makes `image` the glide-mode button's picture and shows it.
+    // Makes `image` the glide-mode button's picture and shows it (the
+    // document's status keeps it: MapViewStatus::glideModeImage).
     void ShowGlideModeImage(int image);
-    // The glide-mode button shows GlideModeImage().
+    // The glide-mode button shows the status's picture.
     void RedrawGlideModeButton();
-    // Paints the current state at once (replay).
-    void PaintNow();
-    // Draws the task layer anew for the current transform and repaints.
-    void RenderMapToBackBuffer();
 
     // The end of start-up: the first-fix handler runs from now on.
     void StartupDone() { controller_.StartupDone(); }
@@ -181,33 +174,28 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // The FLARM traffic window (id 1300), or null without FLARM.
     wxWindow* FlarmWindow() const { return flarmWindow_; }
 
-    // What the window decides with, and what other threads read of it.
+    // What the window decides with: its display mode, first fix, timer
+    // sources and what the next paint draws.
     MapController& Controller() { return controller_; }
-    std::shared_ptr<MapViewStatus> Status() const { return controller_.Status(); }
-    // The window handled the first committed fix.
-    bool HaveFix() const { return controller_.HaveFix(); }
 
     // --- Test and tool hooks.
     void SetSoundSink(SoundSink* sink) {
         controller_.SetSoundSink(sink != nullptr ? sink : &queueSound_);
     }
-    MapTimerSources& TimerSources() { return controller_.Sources(); }
     // One tick of the timer's duties.
     void TimerTick();
-    // A stylus press and release at client points.
-    void PointerDown(wxPoint at);
+    // A stylus release at a client point (the press goes to the
+    // controller's PointerDown).
     void PointerUp(wxPoint at);
-    std::intptr_t HandleMessage(const platform::WindowMessage& message) { return OnWindowMessage(message); }
+    // A window message, as the UI bridge hands it (platform::kMapViewWindow).
+    std::intptr_t HandleMessage(const platform::WindowMessage& message);
     MapViewModel& Model() { return controller_.Model(); }
-    wxWindow* Child(int id) const { return FindWindow(id); }
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
-    // How many times the window was painted (for tests of the pacing).
-    int PaintCount() const { return paintCount_; }
     // The paints' counts and pixels (drawn: composed into the frame).
     const platform::gui::PaintTally& Tally() const { return tally_; }
     // Notes what is asked to be repainted: the next paint composes only
-    // that (see TakeAskedPart).
+    // that (MapRepaintAreas::TakeAsked).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Whether a paint now shows the window's latest state: no render or
     // track drawing runs, nothing waits for a drawing, and the aircraft
@@ -229,8 +217,6 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
-    // What the next paint has to draw.
-    MapRedrawState& Redraw() { return controller_.Redraw(); }
     void SetFrame(wxWindow* frame) { frame_ = frame; }
     wxWindow* Frame() const { return frame_; }
 
@@ -243,15 +229,10 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // drawing, its zoom factor and zoomed view included.
     void ApplySettings(const MapViewSettings& changed);
 
-    // --- The reachable outline drawn over the map.
-    // Start-up wires its fix source, projector and window to this one.
+    // The reachable outline drawn over the map: start-up wires its fix
+    // source, projector and window to this one; the glide figures' changes
+    // restart it, and the exit stops its worker.
     glide::CReachableOutline& ReachableOutline() { return reachableOutline_; }
-    bool ReachableOutlineShown() const { return reachableOutline_.Shown(); }
-    void ShowReachableOutline(bool shown) { reachableOutline_.SetShown(shown); }
-    // The glide figures changed: the outline is computed anew.
-    void RecomputeReachableOutline() { reachableOutline_.Restart(); }
-    // At exit: asks its worker to stop and waits up to timeoutSeconds.
-    void StopReachableOutline(int timeoutSeconds) { reachableOutline_.StopThread(timeoutSeconds); }
 
   private:
     struct Engine;
@@ -262,18 +243,22 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
         return gps::PositionOf(*fixes_.board.Current());
     }
 
-    std::intptr_t OnWindowMessage(const platform::WindowMessage& message);
+    // The messages of the fix path and the map's workers; false for others.
+    bool HandleMapMessage(const platform::WindowMessage& message);
+    // The messages of the map's own controls and keys; false for others.
+    bool HandleControlMessage(const platform::WindowMessage& message);
+    // WM_USER_HIDEPOPUP: hides the picture, or shows the one named; 1 when
+    // it cannot be shown.
+    std::intptr_t OnPictureMessage(const platform::WindowMessage& message);
+    void OnMapRedrawMessage(std::intptr_t lParam);
     void CreateChildren();
     void CreateFlarmWindow();
     void CloseFlarmWindow();
     // The file dialog "Map File" of the map choice ("extIndex").
     std::optional<std::wstring> ChooseMapFileName();
     void OnPaint(wxPaintEvent& event);
-    void OnTimer(wxTimerEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnIconButton(int id, bool pressed);
     void OnBackButton();
@@ -291,13 +276,10 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // The picked objects' arrivals from `fix`, the present one (while the
     // goto list is shown).
     void RefreshPickArrivals(const fix::FixView& view);
-    void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const core::WaypointRecord& fix);
     void PlaceAircraftAnew();
     // The fix as the controller's calls take it, read once.
     MapFixView FixNow() const;
-    // The controller's part of a view the caller took.
-    static MapFixView FixOf(const fix::FixView& view);
     // The controller's verdict: the map is drawn anew.
     void Redrawn(bool redraw) {
         if (redraw) MapChanged();
@@ -316,38 +298,22 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     mapdata::MapDrawContext ExportDrawContext() const override;
     void StopThreads();
     void UpdateAircraftSprite();
-    // A new fix moves the aircraft: its sprites and GOTO line are placed
-    // when the paced drawing that shows them is made, for the latest fix;
-    // the fixes in between move nothing that is seen.
-    void PlaceAircraftWithDrawing();
     // What the fixes change on the map is repainted through the pacer:
     // `area` (the whole map right of the button column when null) now, or with the next paced
     // drawing while fixes come faster than drawings are worth.
     void RepaintPaced(const wxRect* area);
-    void RepaintPaced(const std::vector<platform::PixelRect>& parts);
+    // The pacer is asked for what waits in repaint_.
     void AskPacer();
-    // Where the GOTO line must be repainted for a fix at `aircraft`: its
-    // bands where it was painted and where it now lies; none when it has
-    // not moved.
-    std::vector<platform::PixelRect> GotoLineRepaint(const mapdata::MapDrawState& state,
-                                                     const core::WaypointRecord& aircraft);
-    void OnPacingTimer(wxTimerEvent& event);
+    // Where the GOTO line must be repainted for a fix at `aircraft`
+    // (GotoLineRepaint::Moved).
+    std::vector<platform::PixelRect> GotoLineBands(const mapdata::MapDrawState& state,
+                                                   const core::WaypointRecord& aircraft);
     // The paced drawing made at `now`: the windows that wait for it, then
     // what waits on the map.
     void DrawPaced(SteadyMs now);
-    // What waits for the paced drawing.
-    wxRegion PacedRegion() const;
     void RepaintWaiting();
     wxRect PacedMapArea() const;
     void RepaintWindIndicator();
-    // A paint that covered what waits for the paced drawing showed it.
-    void PaintedPaced(const wxRegion& painted);
-    // What a paint with this update region composes anew: the parts asked
-    // for within it (the toolkit hands a paint one box around all of them),
-    // or the whole region when the toolkit asked on its own or the whole
-    // window was asked; forgets what the region covers. Outside these
-    // parts the frame already holds what the window shows.
-    wxRegion TakeAskedPart(const wxRegion& update);
     // The live track: the newest point of the fix on the finished frame.
     // Draws the live trail on through the positions the fix thread passed
     // since it was last drawn (fix::TrailMailbox), or through the newest
@@ -382,10 +348,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;
-    wxRegion pacedArea_;  // what the paced drawing repaints
-    bool pacedWhole_ = false;
-    wxRegion askedArea_;  // asked to be repainted since the last paint
-    bool askedWhole_ = false;
+    MapRepaintAreas repaint_;         // what the paced drawing and the next paint repaint
     bool aircraftWaits_ = false;      // placed with the next paced drawing
     bool placingForDrawing_ = false;  // what it moves joins the drawing being made
     bool trailDrawn_ = false;         // the live trail is drawn (the last fix's step)
@@ -394,7 +357,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     std::optional<core::WaypointRecord> lineAircraft_;
     // The GOTO lines composed into the frame since their bands were last
     // repainted.
-    std::vector<LineEnds> paintedLines_;
+    GotoLineRepaint paintedLines_;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 
@@ -403,7 +366,6 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     wxBitmap frameBitmap_;
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
-    int paintCount_ = 0;
     platform::gui::PaintTally tally_;
     std::function<void(const PaintedFrame&)> paintWatcher_;
     bool destroyed_ = false;

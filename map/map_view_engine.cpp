@@ -12,8 +12,8 @@
 
 namespace map::view_parts {
 
-void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits) {
-    std::atomic_ref(zone.flags).fetch_or(bits);
+MapFixView FixOf(const fix::FixView& view) {
+    return {view.position, view.Nav().trackDeg, view.Nav().circling};
 }
 
 mapdata::MapDrawContext TablesDrawContext(const MapDrawingTables* tables) {

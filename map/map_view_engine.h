@@ -65,7 +65,8 @@ bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::Tas
 
 namespace view_parts {
 
-void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
+// The controller's part of a fix view the caller took.
+MapFixView FixOf(const fix::FixView& view);
 // What the map's layers draw with: the pens and symbols of `tables` (the
 // built-in pens and no symbols when null).
 mapdata::MapDrawContext TablesDrawContext(const MapDrawingTables* tables);

@@ -45,77 +45,95 @@
 
 namespace map {
 
-using view_parts::ArrivalFrom;
-using view_parts::SetZoneFlags;
 using platform::gui::ToWxRect;
+using view_parts::ArrivalFrom;
 using view_parts::TrackStyleFor;
 
-std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& message) {
+std::intptr_t CGPSmapView::HandleMessage(const platform::WindowMessage& message) {
     assert(platform::OnUiThread());
+    if (message.message == platform::WM_USER_HIDEPOPUP) return OnPictureMessage(message);
+    if (!HandleMapMessage(message)) HandleControlMessage(message);
+    return 0;
+}
+
+bool CGPSmapView::HandleMapMessage(const platform::WindowMessage& message) {
     switch (message.message) {
         case platform::WM_USER_MAPFIXCOMMIT:
             OnFixCommitted();
-            break;
+            return true;
         case platform::WM_USER_MAPNEWFIX:
             OnNewNavValues(message.wParam, message.lParam);
-            break;
+            return true;
         case platform::WM_APP_MAPFOCUS:
+            // Mode 2 shows the request; mode 0 follows the aircraft again
+            // (the fix thread's zoom near the destination).
             if (const auto* request = std::any_cast<MapFocusRequest>(&message.payload))
-                FocusMapOn(*request, static_cast<int>(message.wParam));
-            break;
-        case platform::WM_USER_MAPKEY:
-            OnMapKey(static_cast<int>(message.wParam), message.lParam);
-            break;
-        case platform::WM_USER_ICONBUTTON:
-            OnIconButton(static_cast<int>(message.wParam), message.lParam != 0);
-            break;
-        case platform::WM_USER_HIDEPOPUP:
-            if (message.wParam == static_cast<std::uintptr_t>(kPictureId)) {
-                picture_->Hide();
-                return 0;
-            }
-            if (const auto* name = std::any_cast<std::wstring>(&message.payload)) {
-                const std::filesystem::path picture =
-                    core::AttachmentPath(coreSettings_.soundFolder.Get(), *name);
-                if (picture_->LoadPicture(picture.wstring()) == 0) return 1;
-                picture_->Show();
-                return 0;
-            }
-            return 1;
+                Redrawn(controller_.FocusOn(*request, static_cast<int>(message.wParam), FixNow()));
+            return true;
         case platform::WM_USER_DESTINATION_CHANGED:
             OnDestinationChanged();
-            break;
-        case platform::WM_APP_MAPHOLD:
-            OnAlarmHold(message.wParam);
-            break;
-        case platform::WM_USER_PICKROW:
-            OnPickRow(static_cast<std::size_t>(message.wParam));
-            break;
+            return true;
         case platform::WM_APP_CIRCLING:
-            OnCirclingChanged(message.lParam == 1);
-            break;
+            Redrawn(controller_.CirclingChanged(message.lParam == 1, FixNow()));
+            return true;
         case platform::WM_APP_MAPREAD:
             document_.OnMapReadDone(static_cast<int>(message.lParam));
             MapChanged();
-            break;
+            return true;
         case platform::WM_APP_REACH_READY:
             if (reachableOutline_.Shown()) RepaintPaced(nullptr);
-            break;
+            return true;
         case platform::WM_APP_MAPREDRAW:
-            if (message.lParam == kRenderReady) {
-                // A new drawing of the map, while the fixes move it.
-                RepaintPaced(nullptr);
-            } else if (message.lParam == kWindIndicatorChanged) {
-                RepaintWindIndicator();
-            } else {
-                controller_.Redraw().Invalidate();
-                RequestMapRedraw();
-            }
-            break;
+            OnMapRedrawMessage(message.lParam);
+            return true;
         default:
-            break;
+            return false;
     }
+}
+
+bool CGPSmapView::HandleControlMessage(const platform::WindowMessage& message) {
+    switch (message.message) {
+        case platform::WM_USER_MAPKEY:
+            OnMapKey(static_cast<int>(message.wParam), message.lParam);
+            return true;
+        case platform::WM_USER_ICONBUTTON:
+            OnIconButton(static_cast<int>(message.wParam), message.lParam != 0);
+            return true;
+        case platform::WM_APP_MAPHOLD:
+            OnAlarmHold(message.wParam);
+            return true;
+        case platform::WM_USER_PICKROW:
+            OnPickRow(static_cast<std::size_t>(message.wParam));
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::intptr_t CGPSmapView::OnPictureMessage(const platform::WindowMessage& message) {
+    if (message.wParam == static_cast<std::uintptr_t>(kPictureId)) {
+        picture_->Hide();
+        return 0;
+    }
+    const auto* name = std::any_cast<std::wstring>(&message.payload);
+    if (name == nullptr) return 1;
+    const std::filesystem::path picture =
+        core::AttachmentPath(coreSettings_.soundFolder.Get(), *name);
+    if (picture_->LoadPicture(picture.wstring()) == 0) return 1;
+    picture_->Show();
     return 0;
+}
+
+void CGPSmapView::OnMapRedrawMessage(std::intptr_t lParam) {
+    if (lParam == kRenderReady) {
+        // A new drawing of the map, while the fixes move it.
+        RepaintPaced(nullptr);
+    } else if (lParam == kWindIndicatorChanged) {
+        RepaintWindIndicator();
+    } else {
+        controller_.Redraw().Invalidate();
+        RequestMapRedraw();
+    }
 }
 
 void CGPSmapView::OnIconButton(int id, bool pressed) {
@@ -206,29 +224,15 @@ void CGPSmapView::HidePickList() {
     controller_.ClearPicked();
 }
 
-void CGPSmapView::OnCirclingChanged(bool zoomIn) {
-    Redrawn(controller_.CirclingChanged(zoomIn, FixNow()));
-}
-
 void CGPSmapView::OnDestinationChanged() {
     Redrawn(controller_.DestinationChanged(fixes_.tasks.navigationActive.load() != 0, FixNow()));
 }
 
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
-    mapdata::CMapElement* zone = document_.AlarmedZone();
-    if (wParam != kReportHoldWParam || zone == nullptr || (LoadFlags(*zone) & kZoneInside) == 0) return;
-    const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
-    const HoldFlags flags = AlarmHoldFlags(settings.permanentSuaAlarmOff != 0,
-                                           settings.permanentSuaAlarmOffNoDisplay != 0);
-    SetZoneFlags(*zone, flags.zone);
-    if (flags.linked != 0 && zone->zoneSerial != 0) {
-        const std::lock_guard lock(document_.Lists().MapLock);
-        for (const auto& element : document_.Lists().zones) {
-            if (element.get() != zone && element->zoneSerial == zone->zoneSerial)
-                SetZoneFlags(*element, flags.linked);
-        }
-    }
-    if (flags.redraw) MapChanged();
+    if (wParam != kReportHoldWParam) return;
+    const std::optional<bool> redraw = document_.HoldAlarmedZone(mapSettings_.alarmZones.Get());
+    if (!redraw) return;
+    Redrawn(*redraw);
     controller_.HidePopupOf(1);
 }
 
@@ -265,7 +269,7 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
     // One fix for the whole message.
     const fix::FixView view = fix::TakeFixView(fixes_.board);
-    const MapFixView fix = FixOf(view);
+    const MapFixView fix = view_parts::FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
     if (wParam == 0) {
         trailDrawn_ = step.drawTrackPoint;
@@ -282,7 +286,10 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 1) {
         UpdateAircraftSprite();
     } else {
-        PlaceAircraftWithDrawing();
+        // Placed when the paced drawing that shows it is made, for the
+        // latest fix: the fixes in between move nothing that is seen.
+        aircraftWaits_ = true;
+        AskPacer();
     }
 }
 
@@ -327,20 +334,6 @@ void CGPSmapView::DrawNewTrackPoints(const fix::FixView* newest) {
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {
     const wxSize client = GetClientSize();
     Redrawn(controller_.MapKey(key, lParam, {client.x, client.y}));
-}
-
-void CGPSmapView::OnLeftDown(wxMouseEvent& event) {
-    PointerDown(event.GetPosition());
-    event.Skip();
-}
-
-void CGPSmapView::OnLeftUp(wxMouseEvent& event) {
-    PointerUp(event.GetPosition());
-    event.Skip();
-}
-
-void CGPSmapView::PointerDown(wxPoint at) {
-    controller_.PointerDown({at.x, at.y});
 }
 
 void CGPSmapView::PointerUp(wxPoint at) {

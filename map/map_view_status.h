@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "map/map_view_model.h"
+#include "map/map_view_rules.h"
 
 namespace map {
 
@@ -29,6 +30,10 @@ struct MapViewStatus {
     // speed director); whoever plays a sound, on any thread, holds it off
     // (kSoundHoldOffTicks).
     std::atomic<int> soundHoldOff{0};
+    // The glide-mode button's picture, one of map_view_rules.h's kGlide...
+    // values (replay running, polar in use, not used, constant glide
+    // speed), as the frame's commands read it.
+    std::atomic<int> glideModeImage{kGlideReplayRunning};
 };
 
 }  // namespace map

@@ -11,7 +11,6 @@
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "map/drawing_tables.h"
-#include "map/line_repaint.h"
 #include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
@@ -32,14 +31,6 @@ using ids::kIdsTimerCaption;
 
 using platform::gui::ToWxRect;
 using view_parts::GlidePathConflictPoint;
-
-void CGPSmapView::OnTimer(wxTimerEvent& event) {
-    if (event.GetId() != kMapTimerId) {
-        event.Skip();
-        return;
-    }
-    TimerTick();
-}
 
 void CGPSmapView::TimerTick() {
     assert(platform::OnUiThread());
@@ -114,31 +105,20 @@ void CGPSmapView::UpdateAircraftSprite() {
         state, fix, fixes_.board.Current()->trackDeg, model.rotationDeg,
         GlidePathConflictPoint(fixes_.glide.paths));
     if (recentre) return;  // the whole window is repainted
-    const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
+    const std::vector<platform::PixelRect> line = GotoLineBands(state, fix);
     repaint.insert(repaint.end(), line.begin(), line.end());
-    if (!repaint.empty()) RepaintPaced(repaint);
+    if (repaint.empty()) return;
+    repaint_.Pace(repaint);
+    AskPacer();
 }
 
-std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
-    const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
-    std::vector<LineEnds> lines;
+std::vector<platform::PixelRect> CGPSmapView::GotoLineBands(const mapdata::MapDrawState& state,
+                                                            const core::WaypointRecord& aircraft) {
+    std::optional<LineEnds> now;
     if (GotoLineDrawn(settings_, controller_.HaveFix(), fixes_.tasks))
-        lines.push_back(
-            GotoLineEnds(state, aircraft, nav::CopyDestination(fixes_.tasks.destination)));
-    if (paintedLines_ == lines) return {};
-    lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
+        now = GotoLineEnds(state, aircraft, nav::CopyDestination(fixes_.tasks.destination));
     // Repainted now: the paint notes the line it draws anew.
-    paintedLines_.clear();
-    const platform::PixelRect mapArea = platform::gui::ToPixelRect(PacedMapArea());
-    // Half the pen's width, and a pixel of rounding on either side.
-    constexpr int kLineMargin = 4;
-    std::vector<platform::PixelRect> repaint;
-    for (const LineEnds& l : lines) {
-        const std::vector<platform::PixelRect> parts =
-            LineRepaintRects(l.from, l.to, mapArea, kLineMargin);
-        repaint.insert(repaint.end(), parts.begin(), parts.end());
-    }
-    return repaint;
+    return paintedLines_.Moved(now, platform::gui::ToPixelRect(PacedMapArea()));
 }
 
 void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
@@ -149,22 +129,7 @@ void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
 }
 
 void CGPSmapView::RepaintPaced(const wxRect* area) {
-    if (area == nullptr) {
-        pacedWhole_ = true;
-    } else {
-        pacedArea_.Union(*area);
-    }
-    AskPacer();
-}
-
-void CGPSmapView::RepaintPaced(const std::vector<platform::PixelRect>& parts) {
-    for (const platform::PixelRect& r : parts)
-        pacedArea_.Union(ToWxRect(r));
-    AskPacer();
-}
-
-void CGPSmapView::PlaceAircraftWithDrawing() {
-    aircraftWaits_ = true;
+    repaint_.Pace(area);
     AskPacer();
 }
 
@@ -175,10 +140,6 @@ void CGPSmapView::AskPacer() {
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
     if (step.drawNow) RepaintWaiting();
-}
-
-void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
-    DrawPaced(SteadyNow());
 }
 
 void CGPSmapView::DrawPaced(SteadyMs now) {
@@ -211,14 +172,6 @@ void CGPSmapView::RepaintWindIndicator() {
     RepaintPaced(&area);
 }
 
-// The paced parts (the wind disc lies in the button column), and the map
-// area when all of it waits.
-wxRegion CGPSmapView::PacedRegion() const {
-    wxRegion region = pacedArea_;
-    if (pacedWhole_) region.Union(PacedMapArea());
-    return region;
-}
-
 void CGPSmapView::RepaintWaiting() {
     placingForDrawing_ = true;
     // The trail reaches the fix the aircraft is placed at, whatever notice
@@ -226,20 +179,10 @@ void CGPSmapView::RepaintWaiting() {
     if (trailDrawn_) DrawNewTrackPoints(nullptr);
     if (aircraftWaits_) UpdateAircraftSprite();
     placingForDrawing_ = false;
-    const wxRegion waiting = PacedRegion();
+    const wxRegion waiting = repaint_.Paced(PacedMapArea());
     for (wxRegionIterator part(waiting); part; ++part)
         RefreshRect(part.GetRect(), false);
-    pacedArea_.Clear();
-    pacedWhole_ = false;
-}
-
-void CGPSmapView::PaintedPaced(const wxRegion& painted) {
-    wxRegion left = PacedRegion();
-    left.Subtract(painted);
-    if (!left.IsEmpty()) return;
-    // The paced drawing, when it comes, has nothing left to repaint.
-    pacedArea_.Clear();
-    pacedWhole_ = false;
+    repaint_.ClearPaced();
 }
 
 void CGPSmapView::StartMapTimer(int intervalMs) {

@@ -75,9 +75,10 @@ class MapControllerTest : public ::testing::Test {
     // The map document's file and view model, which the controller shows.
     mapdata::CMapFile viewFile;
     MapViewModel viewModel{viewFile, coreSettings.earth, &coreSettings.position};
-    MapController controller{
-        viewModel, std::make_shared<MapViewStatus>(), coreSettings, texts, tasks, waypoints, drift,
-        {}};
+    MapRedrawState redraw;
+    MapController controller{viewModel,    redraw, std::make_shared<MapViewStatus>(),
+                             coreSettings, texts,  tasks,
+                             waypoints,    drift,  {}};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

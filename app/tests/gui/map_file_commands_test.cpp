@@ -258,15 +258,15 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
     }
     // The zoom near the destination leaves a map the pilot fixed alone.
     EXPECT_FALSE(links->MapZoomFixed());
-    Map().Status()->displayMode = map::kFocusObject;
+    Map().Document().Status()->displayMode = map::kFocusObject;
     EXPECT_TRUE(links->MapZoomFixed());
-    Map().Status()->displayMode = map::kMovingMap;
+    Map().Document().Status()->displayMode = map::kMovingMap;
 }
 
 // A new map chosen before the first fix: nothing is loaded, the empty file
 // is not kept, and the pilot is told why instead of seeing nothing happen.
 TEST_F(MapFileCommandsTest, ANewMapWithoutAFixIsRefusedWithABox) {
-    ASSERT_FALSE(Map().HaveFix());
+    ASSERT_FALSE(Map().Controller().HaveFix());
     const platform::ScopedRecordingSink boxes;
     const std::filesystem::path fresh = scratch_ / "fresh.map";
     EXPECT_EQ(Map().LoadMapFile(fresh.wstring(), 0), 0);

@@ -127,12 +127,12 @@ TEST_F(FrameCommandsGuiTest, MenuCommandsAndUpdatesReachTheCommands) {
               wxString(frame::testing::BundleStrings().Text(ids::kIdsHideOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_FALSE(window.Commands()->OverlayShown());
-    EXPECT_FALSE(window.MapView()->Status()->overlayShown.load());
+    EXPECT_FALSE(window.Document().Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay),
               wxString(frame::testing::BundleStrings().Text(ids::kIdsShowOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_TRUE(window.Commands()->OverlayShown());
-    EXPECT_TRUE(window.MapView()->Status()->overlayShown.load());
+    EXPECT_TRUE(window.Document().Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay),
               wxString(frame::testing::BundleStrings().Text(ids::kIdsHideOverlay)));
 

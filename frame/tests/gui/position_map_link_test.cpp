@@ -60,12 +60,12 @@ TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
     mouse(wxEVT_LEFT_DOWN, {line.left + 10, line.top + 10});
     mouse(wxEVT_LEFT_UP, {line.right - 10, line.top + 10});
     ASSERT_EQ(page.Mode(), frame::ViewMode::kAltitudeEdit);
-    EXPECT_EQ(frame_->MapView()->DisplayMode(), map::kFocusObject);
+    EXPECT_EQ(frame_->Document().Model().displayMode, map::kFocusObject);
 
     wxCommandEvent click(wxEVT_BUTTON, frame::kSetButtonId);
     page.FindWindow(frame::kSetButtonId)->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(page.Mode(), frame::ViewMode::kFields);
-    EXPECT_EQ(frame_->MapView()->DisplayMode(), map::kMovingMap);
+    EXPECT_EQ(frame_->Document().Model().displayMode, map::kMovingMap);
 }
 
 TEST_F(PositionMapLinkTest, TheMapsZoomedModeIsThePagesThermalMode) {

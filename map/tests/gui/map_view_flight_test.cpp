@@ -116,7 +116,7 @@ class MapViewFlightTest : public ::testing::Test {
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
-        MapTimerSources& s = view->TimerSources();
+        MapTimerSources& s = view->Controller().Sources();
         s.popup = [this] { return PopupState{popup.shown, popup.kind}; };
         s.showPopup = [this](const std::wstring& text, int kind) {
             popup.shown = true;
@@ -221,7 +221,7 @@ class MapViewFlightTest : public ::testing::Test {
 
     // A press on the zone-alarm button held for holdMs.
     void HoldAlarmButton(SteadyMs holdMs) {
-        auto* hold = dynamic_cast<CHoldButton*>(view->Child(kAlarmAckId));
+        auto* hold = dynamic_cast<CHoldButton*>(view->FindWindow(kAlarmAckId));
         ASSERT_NE(hold, nullptr);
         wxMouseEvent press(wxEVT_LEFT_DOWN);
         press.SetEventObject(hold);
@@ -327,7 +327,7 @@ class MapViewFlightTest : public ::testing::Test {
 
     // A press and release of an icon button, as the pointer would give them.
     void Click(int id) {
-        auto* button = dynamic_cast<CIconButton*>(view->Child(id));
+        auto* button = dynamic_cast<CIconButton*>(view->FindWindow(id));
         ASSERT_NE(button, nullptr) << id;
         wxMouseEvent down(wxEVT_LEFT_DOWN);
         button->OnLeftDown(down);
@@ -416,7 +416,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
     ASSERT_TRUE(fix::FirstFixAnnounced(fixPath.pass));
-    EXPECT_TRUE(view->HaveFix());
+    EXPECT_TRUE(view->Controller().HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);
     EXPECT_EQ(view->Model().centredOnAircraft, 1);
@@ -507,7 +507,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     const std::wstring band = L"Alt: " + std::to_wstring(map.crossLowerFt) + L"-" +
                               std::to_wstring(map.crossUpperFt) + L"ft";
     EXPECT_EQ(popup.log[0].first.substr(0, band.size()), band) << platform::ToUtf8(popup.log[0].first);
-    auto* hold = dynamic_cast<CHoldButton*>(view->Child(kAlarmAckId));
+    auto* hold = dynamic_cast<CHoldButton*>(view->FindWindow(kAlarmAckId));
     ASSERT_NE(hold, nullptr);
     EXPECT_TRUE(hold->IsShown());
     const mapdata::ScreenPoint inZone = Project(fixes[next - 1].latitude, fixes[next - 1].longitude);
@@ -554,19 +554,19 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     EXPECT_EQ(view->Controller().Picked()[0].name, platform::FromUtf8(map.townName));
     ASSERT_FALSE(popup.log.empty());
     EXPECT_NE(popup.log.back().first.find(platform::FromUtf8(map.townName)), std::wstring::npos);
-    EXPECT_TRUE(view->Child(kGotoId)->IsShown());
-    EXPECT_TRUE(view->Child(kPickListId)->IsShown());
+    EXPECT_TRUE(view->FindWindow(kGotoId)->IsShown());
+    EXPECT_TRUE(view->FindWindow(kPickListId)->IsShown());
     Screenshot("flight_tap_town.png");
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 0, 0, {}});
     EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(),
               platform::FromUtf8(map.townName));
-    EXPECT_FALSE(view->Child(kGotoId)->IsShown());
+    EXPECT_FALSE(view->FindWindow(kGotoId)->IsShown());
 
     // The glide-mode button's release toggles the polar, twice over.
     view->ShowGlideModeImage(kGlideNoPolar);
     Click(kReplayId);
     EXPECT_TRUE(polarInUse);
-    EXPECT_EQ(dynamic_cast<CIconButton*>(view->Child(kReplayId))->IconIndex(), kGlidePolar);
+    EXPECT_EQ(dynamic_cast<CIconButton*>(view->FindWindow(kReplayId))->IconIndex(), kGlidePolar);
     Click(kReplayId);
     EXPECT_FALSE(polarInUse);
 
@@ -674,7 +674,7 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
     const wxPoint at(static_cast<int>(field.x) + 2, static_cast<int>(field.y) + 2);
     popup.log.clear();
     Stroke(at, at);
-    auto* gotoList = dynamic_cast<CWaypointPickButton*>(view->Child(kGotoId));
+    auto* gotoList = dynamic_cast<CWaypointPickButton*>(view->FindWindow(kGotoId));
     ASSERT_NE(gotoList, nullptr);
     ASSERT_EQ(gotoList->RowCount(), 1);
     EXPECT_TRUE(gotoList->IsShown());

@@ -138,14 +138,14 @@ TEST_F(MapViewTest, ChildrenWithTheirIdsCaptionsAndPlaces) {
         {kGotoId, "GoTo", {35, 6, 139, 24}, false},
     };
     for (const Child& c : children) {
-        wxWindow* child = view->Child(c.id);
+        wxWindow* child = view->FindWindow(c.id);
         ASSERT_NE(child, nullptr) << c.id;
         EXPECT_EQ(child->GetLabel(), c.caption);
         EXPECT_EQ(child->GetRect(), c.rect) << c.id;
         EXPECT_EQ(child->IsShown(), c.shown) << c.id;
     }
     for (int hidden : {kPickListId, kBackId, kAlarmAckId, kCloseId, kInfoBoxId, kPictureId})
-        EXPECT_FALSE(view->Child(hidden)->IsShown()) << hidden;
+        EXPECT_FALSE(view->FindWindow(hidden)->IsShown()) << hidden;
     EXPECT_TRUE(view->MapTimerRunning());
     EXPECT_EQ(view->MapTimerIntervalMs(), 400);
 }
@@ -190,10 +190,10 @@ TEST_F(MapViewTest, APaintComposesOnlyThePartsAskedNotTheBoxAroundThem) {
 
 TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_FALSE(view->HaveFix()) << "ignored while starting";
+    EXPECT_FALSE(view->Controller().HaveFix()) << "ignored while starting";
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_TRUE(view->HaveFix());
+    EXPECT_TRUE(view->Controller().HaveFix());
     const auto mapPath = scratch / "KOR_VAN WinCE" / "!!!def##.map";
     EXPECT_TRUE(std::filesystem::exists(mapPath));
     ASSERT_EQ(view->Model().mapLoaded, 1);
@@ -204,10 +204,10 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
                                                           "screenshots" / "map_view_first_fix.png"));
 
     const mapdata::Vector3 before = view->Model().Published().centre;
-    view->PointerDown({200, 150});
+    view->Controller().PointerDown({200, 150});
     view->PointerUp({210, 160});  // squared distance 200: a tap
     EXPECT_EQ(view->Model().centredOnAircraft, 1);
-    view->PointerDown({200, 150});
+    view->Controller().PointerDown({200, 150});
     view->PointerUp({170, 190});
     EXPECT_EQ(view->Model().centredOnAircraft, 0);
     const mapdata::Vector3 after = view->Model().Published().centre;
@@ -234,12 +234,12 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     // Modes 1 and 2 are taken now that a fix was seen.
     // The first zoom shows a real view around the aircraft, not an empty slot.
     view->SetMapDisplayMode(kZoomedMap);
-    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kZoomedMap);
     EXPECT_GT(view->Model().scale, 0.0F);
     EXPECT_GT(view->Model().bounds.x1 - view->Model().bounds.x2, 0.0F);
     EXPECT_GT(view->Model().pixelsPerMile, 0.0F);
     view->ToggleZoomedMap();
-    EXPECT_EQ(view->DisplayMode(), kMovingMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kMovingMap);
 }
 
 // The fix thread's zoom near the destination: onto the point, onto a
@@ -251,7 +251,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
                              static_cast<std::uintptr_t>(mode), 0, MapFocusRequest{target, radiusKm}});
     };
     focus(kFocusPoint, 47.0, 8.0, 2.0F);
-    EXPECT_EQ(view->DisplayMode(), kMovingMap) << "refused before the first fix";
+    EXPECT_EQ(view->Controller().DisplayMode(), kMovingMap) << "refused before the first fix";
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->Document().MapReadDone(); },
@@ -260,12 +260,12 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
 
     const core::WaypointRecord fix = Here();
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
-    EXPECT_EQ(view->DisplayMode(), kFocusPoint);
-    EXPECT_EQ(view->Status()->displayMode.load(), kFocusPoint);
+    EXPECT_EQ(view->Controller().DisplayMode(), kFocusPoint);
+    EXPECT_EQ(view->Document().Status()->displayMode.load(), kFocusPoint);
     EXPECT_LT(view->Model().mapRadius, movingRadius);
     const double firstCentre = view->Model().Published().centre.z;
     focus(kFocusPoint, fix.latitude / kRad - 0.05, fix.longitude / kRad, 2.0F);
-    EXPECT_EQ(view->DisplayMode(), kFocusPoint);
+    EXPECT_EQ(view->Controller().DisplayMode(), kFocusPoint);
     EXPECT_NE(view->Model().Published().centre.z, firstCentre) << "the second point is shown";
 
     // A task point's zone entered far from the point: its box and the
@@ -276,7 +276,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     const core::WaypointRecord point(fix.latitude + 0.05 * kRad, fix.longitude, false);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS, kFocusPoint, 0,
                          MapFocusRequest{point, 0.5F, zone}});
-    EXPECT_EQ(view->DisplayMode(), kFocusPoint);
+    EXPECT_EQ(view->Controller().DisplayMode(), kFocusPoint);
     const mapdata::MapDrawState& shown = view->Model().Published();
     EXPECT_NEAR(shown.centre.x, fix.x, 1e-6);
     EXPECT_NEAR(shown.centre.y, fix.y, 1e-6);
@@ -285,21 +285,21 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     EXPECT_TRUE(shown.visibleBox.Contains({zone.south, zone.east}));
     EXPECT_LT(view->Model().mapRadius, movingRadius);
     focus(kMovingMap, 0.0, 0.0, 0.0F);
-    EXPECT_EQ(view->DisplayMode(), kMovingMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kMovingMap);
     EXPECT_EQ(view->Model().mapRadius, movingRadius);
 
     // The next task point as destination: the focus on the point left
     // behind ends (the fix thread never reports leaving it).
     tasks.navigationActive = 1;
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
-    ASSERT_EQ(view->DisplayMode(), kFocusPoint);
+    ASSERT_EQ(view->Controller().DisplayMode(), kFocusPoint);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_DESTINATION_CHANGED, 0, 0, {}});
-    EXPECT_EQ(view->DisplayMode(), kMovingMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kMovingMap);
     EXPECT_EQ(view->Model().mapRadius, movingRadius);
     // The thermal view stays while the task is flown.
     view->ToggleZoomedMap();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_DESTINATION_CHANGED, 0, 0, {}});
-    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kZoomedMap);
     tasks.navigationActive = 0;
 }
 
@@ -318,35 +318,35 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
 
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
-    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kZoomedMap);
     EXPECT_EQ(texts.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(glide.drift.valid.load(), 0);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
-    ASSERT_EQ(view->DisplayMode(), kMovingMap);
+    ASSERT_EQ(view->Controller().DisplayMode(), kMovingMap);
 
     coreSettings.circling.Set({.autoZoom = 1});
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
-    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
+    EXPECT_EQ(view->Controller().DisplayMode(), kZoomedMap);
+    EXPECT_EQ(view->Document().Status()->displayMode.load(), kZoomedMap);
     EXPECT_EQ(texts.DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide.drift.valid.load(), 1);
 }
 
 TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     bool mark = false;
-    view->TimerSources().speedDirector = [] {
+    view->Controller().Sources().speedDirector = [] {
         return SpeedDirectorInput{.enabled = true, .circling = false, .polarFitted = true,
                                   .tolerance = 2.0F, .airspeed = 62.0F, .speedToFly = 70.0F,
                                   .groundSpeedKnots = 40.0F};
     };
-    view->TimerSources().setNoFixMark = [&mark](bool set) { mark = set; };
-    view->TimerSources().noFixMarkSet = [&mark] { return mark; };
+    view->Controller().Sources().setNoFixMark = [&mark](bool set) { mark = set; };
+    view->Controller().Sources().noFixMarkSet = [&mark] { return mark; };
     view->KillMapTimer();  // the test drives the ticks
     for (int tick = 0; tick < 13; ++tick) view->TimerTick();
     EXPECT_EQ(sink.played, (std::vector<std::wstring>{kFlyFasterSound, kFlyFasterSound}));
     EXPECT_FALSE(mark);
-    wxWindow* backButton = view->Child(kBackId);
+    wxWindow* backButton = view->FindWindow(kBackId);
     EXPECT_FALSE(backButton->IsShown());
     fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
@@ -414,7 +414,7 @@ TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
                              pressed ? 1 : 0, {}});
     };
     view->ShowGlideModeImage(kGlidePolar);
-    EXPECT_EQ(dynamic_cast<CIconButton*>(view->Child(kReplayId))->IconIndex(), kGlidePolar);
+    EXPECT_EQ(dynamic_cast<CIconButton*>(view->FindWindow(kReplayId))->IconIndex(), kGlidePolar);
     button(true);
     EXPECT_TRUE(recorder->Records().empty());
     button(false);
@@ -425,9 +425,9 @@ TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
     recorder->Clear();
     view->ShowGlideModeImage(kGlideReplayRunning);
     button(true);
-    EXPECT_TRUE(view->Status()->replayHold.load());
+    EXPECT_TRUE(view->Document().Status()->replayHold.load());
     button(false);
-    EXPECT_FALSE(view->Status()->replayHold.load());
+    EXPECT_FALSE(view->Document().Status()->replayHold.load());
     EXPECT_TRUE(recorder->Records().empty());
     platform::SetUiPostBackend(previous);
 }
@@ -443,7 +443,7 @@ constexpr char kZonesMap[] =
 
 TEST_F(MapViewTest, ZoneEntryAnnouncesWithSoundPopupAndHoldAndALongHoldAcknowledges) {
     std::vector<std::pair<std::wstring, int>> popups;
-    view->TimerSources().showPopup = [&popups](const std::wstring& text, int kind) {
+    view->Controller().Sources().showPopup = [&popups](const std::wstring& text, int kind) {
         popups.emplace_back(text, kind);
     };
     view->KillMapTimer();
@@ -469,7 +469,7 @@ TEST_F(MapViewTest, ZoneEntryAnnouncesWithSoundPopupAndHoldAndALongHoldAcknowled
     ASSERT_EQ(popups.size(), 1U);
     EXPECT_EQ(popups[0].second, 1);
     EXPECT_EQ(popups[0].first.substr(0, 10), L"Alt: 0-500");
-    wxWindow* hold = view->Child(kAlarmAckId);
+    wxWindow* hold = view->FindWindow(kAlarmAckId);
     EXPECT_TRUE(hold->IsShown());
 
     // The hold button's report: a press held 1.6 s acknowledges the zone.
@@ -496,7 +496,7 @@ TEST_F(MapViewTest, StopMapReadEndsARunningReadAndCountsItDone) {
 
 TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     std::vector<std::pair<std::wstring, int>> popups;
-    view->TimerSources().showPopup = [&popups](const std::wstring& text, int kind) {
+    view->Controller().Sources().showPopup = [&popups](const std::wstring& text, int kind) {
         popups.emplace_back(text, kind);
     };
     view->KillMapTimer();
@@ -508,20 +508,20 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
         view->Model().Published(), mapdata::ToUnitVector(-7.0 * kRad, 47.0 * kRad));
     const wxPoint at(static_cast<int>(p.x) + 5, static_cast<int>(p.y) - 5);
-    view->PointerDown(at);
+    view->Controller().PointerDown({at.x, at.y});
     view->PointerUp(at);
     ASSERT_EQ(view->Controller().Picked().size(), 1U);
     EXPECT_EQ(view->Controller().Picked()[0].name, L"Town");
     ASSERT_EQ(popups.size(), 1U);
     EXPECT_EQ(popups[0], (std::pair<std::wstring, int>{L"** Town", 8}));
-    EXPECT_TRUE(view->Child(kGotoId)->IsShown());
-    EXPECT_TRUE(view->Child(kPickListId)->IsShown());
+    EXPECT_TRUE(view->FindWindow(kGotoId)->IsShown());
+    EXPECT_TRUE(view->FindWindow(kPickListId)->IsShown());
 
     tasks.navigationActive = 1;
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 0, 0, {}});
     EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(), L"Town");
     EXPECT_EQ(tasks.navigationActive.load(), 0) << "the picked object ends the task";
-    EXPECT_FALSE(view->Child(kGotoId)->IsShown());
+    EXPECT_FALSE(view->FindWindow(kGotoId)->IsShown());
     EXPECT_TRUE(view->Controller().Picked().empty());
     // A row past the list changes nothing.
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 3, 0, {}});
@@ -656,14 +656,14 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     tasks.destination.activeTaskPoint = point;
 
     view->ShowObjectOnMap({6.8, 46.8, 7.2, 47.2});
-    ASSERT_EQ(view->DisplayMode(), kFocusObject);
+    ASSERT_EQ(view->Controller().DisplayMode(), kFocusObject);
     EXPECT_EQ(stats->stops.load(), 1) << "showing the object restarts the task statistics";
     EXPECT_EQ(stats->starts.load(), 1);
     const auto tapAt = [this](const core::WaypointRecord& where) {
         const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
             view->Model().Published(), mapdata::ToUnitVector(where.longitude, where.latitude));
         const wxPoint at(static_cast<int>(p.x), static_cast<int>(p.y));
-        view->PointerDown(at);
+        view->Controller().PointerDown({at.x, at.y});
         view->PointerUp(at);
     };
     tapAt(Offset(turn, 0.0, 60.0));  // outside the 20 km cylinder
@@ -710,16 +710,16 @@ TEST_F(MapViewTest, RescaleSimplifiesTheLoadedLines) {
 
 TEST_F(MapViewTest, LayoutClassTwoAndWideTextButtons) {
     view->LayChildren(2, 70);
-    EXPECT_EQ(view->Child(kCenterId)->GetRect(), wxRect(0, 135, 24, 18));
-    EXPECT_EQ(view->Child(kReplayId)->GetRect(), wxRect(0, 81, 24, 25));
-    EXPECT_EQ(view->Child(kBackId)->GetRect(), wxRect(24, 15, 70, 24));
-    EXPECT_EQ(view->Child(kAlarmAckId)->GetRect(), wxRect(24, 54, 70, 24));
-    EXPECT_EQ(view->Child(kCloseId)->GetRect(), wxRect(24, 80, 70, 24));
-    EXPECT_EQ(view->Child(kPickListId)->GetRect(), wxRect(172, 1, 54, 24));
+    EXPECT_EQ(view->FindWindow(kCenterId)->GetRect(), wxRect(0, 135, 24, 18));
+    EXPECT_EQ(view->FindWindow(kReplayId)->GetRect(), wxRect(0, 81, 24, 25));
+    EXPECT_EQ(view->FindWindow(kBackId)->GetRect(), wxRect(24, 15, 70, 24));
+    EXPECT_EQ(view->FindWindow(kAlarmAckId)->GetRect(), wxRect(24, 54, 70, 24));
+    EXPECT_EQ(view->FindWindow(kCloseId)->GetRect(), wxRect(24, 80, 70, 24));
+    EXPECT_EQ(view->FindWindow(kPickListId)->GetRect(), wxRect(172, 1, 54, 24));
     // A width no language has falls back to the usual one.
     view->LayChildren(0, 90);
-    EXPECT_EQ(view->Child(kBackId)->GetRect(), wxRect(24, 20, 64, 24));
-    EXPECT_EQ(view->Child(kCenterId)->GetRect(), wxRect(0, 81, 24, 25));
+    EXPECT_EQ(view->FindWindow(kBackId)->GetRect(), wxRect(24, 20, 64, 24));
+    EXPECT_EQ(view->FindWindow(kCenterId)->GetRect(), wxRect(0, 81, 24, 25));
 }
 
 // A FLARM library whose traffic window is a plain child of the map.
@@ -802,7 +802,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
         return ProjectToScreenPoint(view->Model().Published(), Here());
     };
     const platform::Point centred = aircraft();
-    view->PointerDown({centred.x, centred.y});
+    view->Controller().PointerDown({centred.x, centred.y});
     view->PointerUp({345, 40});
     const wxRect traffic = view->FlarmWindow()->GetRect();
     ASSERT_TRUE(traffic.Contains(aircraft().x, aircraft().y))
