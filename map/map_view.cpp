@@ -107,7 +107,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       glideSettings_(glideSettings.glide),
       fixes_(fixes),
       port_(port),
-      flarm_(flarm),
+      flarmTraffic_(flarm),
       tables_(tables),
       strings_(std::move(strings)),
       timer_(this, kMapTimerId),
@@ -137,7 +137,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     document_.Attach(this);
 
     CreateChildren();
-    CreateFlarmWindow();
+    flarmTraffic_.Open(*this);
     CreateLabelFont();
 
     Bind(wxEVT_PAINT, &CGPSmapView::OnPaint, this);
@@ -166,7 +166,7 @@ CGPSmapView::~CGPSmapView() {
     // A destroy event sent by the base destructor must not reach this part.
     Unbind(wxEVT_DESTROY, &CGPSmapView::OnDestroy, this);
     StopThreads();
-    CloseFlarmWindow();
+    flarmTraffic_.Close();
     registration_.Reset();
     KillMapTimer();
 }
@@ -239,24 +239,6 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
         if (window != nullptr) window->SetSize(ToWxRect(*rect));
     }
     picture_->FitToSize(layout.picture.Width(), layout.pictureFitHeight);
-}
-
-// The FLARM library makes its traffic window a child of the map (id 1300);
-// without FLARM, or when it gives none, there is none.
-void CGPSmapView::CreateFlarmWindow() {
-    CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm == nullptr || flarm_ == nullptr || flarm_->entryPoints.createTcasWindow == nullptr)
-        return;
-    flarmWindow_ = static_cast<wxWindow*>(
-        flarm_->entryPoints.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
-}
-
-void CGPSmapView::CloseFlarmWindow() {
-    if (flarmWindow_ == nullptr) return;
-    flarmWindow_ = nullptr;
-    CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm != nullptr && flarm_ != nullptr && flarm_->entryPoints.closeWindow != nullptr)
-        flarm_->entryPoints.closeWindow(flarm);
 }
 
 void CGPSmapView::RequestMapRedraw() {
@@ -382,15 +364,7 @@ void CGPSmapView::OnSize(wxSizeEvent& event) {
     controller_.Resized({client.x, client.y});
     labelBottom_ = client.y - 3;
     if (notes_ != nullptr) notes_->Move(5, client.y - 65);
-    if (flarmWindow_ != nullptr) {
-        // The traffic window: a square in the top right corner, told its
-        // side by a size message of its own.
-        const int side = FlarmWindowSide(client.x, client.y);
-        flarmWindow_->SetSize(client.x - side, 0, side, side);
-        auto* sized = new wxSizeEvent(wxSize(side, side), flarmWindow_->GetId());
-        sized->SetEventObject(flarmWindow_);
-        wxQueueEvent(flarmWindow_, sized);
-    }
+    flarmTraffic_.Fit(client);
     MapChanged();
     event.Skip();
 }
@@ -519,7 +493,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     if (event.GetWindow() != this || destroyed_) return;
     destroyed_ = true;
     StopThreads();
-    CloseFlarmWindow();
+    flarmTraffic_.Close();
     KillMapTimer();
     pacingTimer_.Stop();
     if (controller_.HaveFix()) {

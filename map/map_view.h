@@ -39,6 +39,7 @@
 #include "glide/reachable_outline.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
+#include "map/flarm_traffic_window.h"
 #include "map/goto_line_repaint.h"
 #include "map/map_buttons.h"
 #include "map/map_child_layout.h"
@@ -172,7 +173,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // 2) and the text buttons' width (64, 68 or 70 by language).
     void LayChildren(int screenLayoutClass, int textButtonWidth);
     // The FLARM traffic window (id 1300), or null without FLARM.
-    wxWindow* FlarmWindow() const { return flarmWindow_; }
+    wxWindow* FlarmWindow() const { return flarmTraffic_.Window(); }
 
     // What the window decides with: its display mode, first fix, timer
     // sources and what the next paint draws.
@@ -252,10 +253,6 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     std::intptr_t OnPictureMessage(const platform::WindowMessage& message);
     void OnMapRedrawMessage(std::intptr_t lParam);
     void CreateChildren();
-    void CreateFlarmWindow();
-    void CloseFlarmWindow();
-    // The file dialog "Map File" of the map choice ("extIndex").
-    std::optional<std::wstring> ChooseMapFileName();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);
@@ -334,7 +331,6 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     wxButton* back_ = nullptr;
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
-    wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const core::SettingsValues& coreSettings_;
     const core::SharedValue<core::UnitSettings>& units_;
     MapDocument& document_;
@@ -342,7 +338,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     const core::SharedValue<glide::GlideSettings>& glideSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
-    const services::FlarmLibrary* flarm_;
+    FlarmTrafficWindow flarmTraffic_;
     const MapDrawingTables* tables_;
     const services::StringTable strings_;
     wxTimer timer_;

@@ -28,6 +28,27 @@ using ids::kIdsMapCaption;
 using ids::kIdsMapHeaderUnreadable;
 using ids::kIdsNewMapWithoutFix;
 
+// The file dialog "Map File" over `parent` for the map choice of
+// `document` ("extIndex").
+std::optional<std::wstring> ChooseMapFileName(wxWindow* parent, MapDocument& document) {
+    constexpr char kMaps[] = "Options\\Maps";
+    platform::SettingsStore& store = document.Store();
+    const int extIndex = static_cast<int>(store.GetInt(kMaps, "extIndex", 1));
+    platform::gui::FileDialogRequest dialog;
+    dialog.title = "Map File";
+    dialog.folder = std::filesystem::path(document.MapFileName()).parent_path();
+    dialog.wildcard = wxString(mapdata::kMapFileFilter.data(), mapdata::kMapFileFilter.size());
+    // The stored index counts from 1, the dialog's from 0.
+    dialog.filterIndex = std::max(extIndex, 1) - 1;
+    dialog.mustExist = false;
+    const auto answer = platform::gui::ShowFileDialog(parent, dialog);
+    if (!answer) return std::nullopt;
+    store.WriteInt(kMaps, "extIndex", answer->filterIndex + 1);
+    std::wstring path = answer->path.wstring();
+    if (std::filesystem::path(path).extension().empty()) path += L".map";
+    return path;
+}
+
 }  // namespace
 
 int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
@@ -37,7 +58,7 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     choice.haveFix = controller_.HaveFix();
     choice.position = CurrentPosition();
     choice.mapRadius = mapSettings_.map.Get().mapRadius;
-    choice.chooser = [this] { return ChooseMapFileName(); };
+    choice.chooser = [this] { return ChooseMapFileName(wxGetTopLevelParent(this), document_); };
     const LoadResult result = document_.LoadMapFile(fileName, option == 1, choice);
     if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {
@@ -66,25 +87,6 @@ void CGPSmapView::TellDefaultMapRefused(const std::filesystem::path& place, int 
     }
     defaultMapsRefused_.push_back(place);
     platform::ShowMessageBox(core::FileErrorBox(place.wstring(), error), wxGetTopLevelParent(this));
-}
-
-std::optional<std::wstring> CGPSmapView::ChooseMapFileName() {
-    constexpr char kMaps[] = "Options\\Maps";
-    platform::SettingsStore& store = document_.Store();
-    const int extIndex = static_cast<int>(store.GetInt(kMaps, "extIndex", 1));
-    platform::gui::FileDialogRequest dialog;
-    dialog.title = "Map File";
-    dialog.folder = std::filesystem::path(document_.MapFileName()).parent_path();
-    dialog.wildcard = wxString(mapdata::kMapFileFilter.data(), mapdata::kMapFileFilter.size());
-    // The stored index counts from 1, the dialog's from 0.
-    dialog.filterIndex = std::max(extIndex, 1) - 1;
-    dialog.mustExist = false;
-    const auto answer = platform::gui::ShowFileDialog(wxGetTopLevelParent(this), dialog);
-    if (!answer) return std::nullopt;
-    store.WriteInt(kMaps, "extIndex", answer->filterIndex + 1);
-    std::wstring path = answer->path.wstring();
-    if (std::filesystem::path(path).extension().empty()) path += L".map";
-    return path;
 }
 
 void CGPSmapView::WaitForMapReady(bool waitForElements, bool waitForDrawing) {

@@ -77,8 +77,8 @@ void CGPSmapView::UpdateAircraftSprite() {
     // The FLARM traffic window covers its corner of the map: an aircraft
     // under it is not seen.
     std::optional<platform::PixelRect> traffic;
-    if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
-        traffic = platform::gui::ToPixelRect(flarmWindow_->GetRect());
+    if (wxWindow* window = flarmTraffic_.Window(); window != nullptr && window->IsShown()) {
+        traffic = platform::gui::ToPixelRect(window->GetRect());
     }
     const auto seen = [&] {
         return IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y);
