@@ -93,8 +93,6 @@ class Flight {
     Flight()
         : fixes_(test_support::ReadIgcFile(std::filesystem::path(KV_SOURCE_DIR) /
                                            "../shared/testdata/igc/apf-bug554.igc")) {
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         coreSettings_.documentsFolder.Set(scratch_.Path().wstring());
         coreSettings_.mapRotation.Set({.allowToTog = 0});
         fixPath_.pass.track.TrackCacheAlloc(coreSettings_.trackCache);
@@ -146,7 +144,6 @@ class Flight {
         PumpUntil([] { return false; }, 50ms);
         wxTheApp->ProcessIdle();
         document_.reset();
-        platform::SetAppSettings(nullptr);
     }
     Flight(const Flight&) = delete;
     Flight& operator=(const Flight&) = delete;

@@ -297,27 +297,4 @@ bool SettingsStore::Batch::Finish() {
     return impl->Update([] { return false; });
 }
 
-namespace {
-
-std::mutex appSettingsMutex;
-
-std::unique_ptr<SettingsStore>& AppSettingsSlot() {
-    static std::unique_ptr<SettingsStore> store =
-        std::make_unique<SettingsStore>(std::filesystem::path{});
-    return store;
-}
-
-}  // namespace
-
-SettingsStore& AppSettings() {
-    const std::lock_guard lock(appSettingsMutex);
-    return *AppSettingsSlot();
-}
-
-void SetAppSettings(std::unique_ptr<SettingsStore> store) {
-    if (!store) store = std::make_unique<SettingsStore>(std::filesystem::path{});
-    const std::lock_guard lock(appSettingsMutex);
-    AppSettingsSlot() = std::move(store);
-}
-
 }  // namespace platform

@@ -146,12 +146,4 @@ class SettingsStore {
     std::unique_ptr<Impl> impl_;
 };
 
-// The store of the running program, opened by start-up (or by a test).
-// Before SetAppSettings is called, AppSettings() is an empty in-memory-only
-// store that never writes. SetAppSettings destroys the store it replaces, so
-// start-up sets it before any other thread uses AppSettings(); null restores
-// the in-memory store.
-SettingsStore& AppSettings();
-void SetAppSettings(std::unique_ptr<SettingsStore> store);
-
 }  // namespace platform

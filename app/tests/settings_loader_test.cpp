@@ -70,28 +70,12 @@ void ExpectRows(const std::vector<Row>& rows) {
     }
 }
 
-std::optional<platform::SettingValue> Stored(const char* section, const char* name) {
-    return platform::AppSettings().Get(section, name);
-}
-
-std::uint32_t StoredInt(const char* section, const char* name) {
-    const auto value = Stored(section, name);
-    return value && std::holds_alternative<std::uint32_t>(*value) ? std::get<std::uint32_t>(*value)
-                                                                  : 0xDEADBEEFU;
-}
-
-std::string StoredText(const char* section, const char* name) {
-    const auto value = Stored(section, name);
-    return value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value)
-                                                                : "<none>";
-}
-
 std::wstring LabelText(unsigned id) {
     return L"#" + std::to_wstring(id);
 }
 
 // A settings file, a documents folder and a working folder of the test's
-// own, installed as the program's for the test.
+// own.
 class SettingsLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,16 +85,29 @@ class SettingsLoaderTest : public ::testing::Test {
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
         settings_.core.documentsFolder.Set(documents_.wstring() + L"/");
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         glide_.macCready = 3.0F;  // not the default the loader reads
     }
 
-    void TearDown() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path{}));
-        fs::current_path(previousFolder_);
+    void TearDown() override { fs::current_path(previousFolder_); }
+
+    platform::SettingsStore& Store() { return store_; }
+
+    std::optional<platform::SettingValue> Stored(const char* section, const char* name) const {
+        return store_.Get(section, name);
     }
 
-    static platform::SettingsStore& Store() { return platform::AppSettings(); }
+    std::uint32_t StoredInt(const char* section, const char* name) const {
+        const auto value = Stored(section, name);
+        return value && std::holds_alternative<std::uint32_t>(*value)
+                   ? std::get<std::uint32_t>(*value)
+                   : 0xDEADBEEFU;
+    }
+
+    std::string StoredText(const char* section, const char* name) const {
+        const auto value = Stored(section, name);
+        return value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value)
+                                                                    : "<none>";
+    }
 
     void MakeFile(const fs::path& path) const {
         fs::create_directories(path.parent_path());
@@ -129,6 +126,7 @@ class SettingsLoaderTest : public ::testing::Test {
     recorder::CEngineNoiseSensor sensor_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
+    platform::SettingsStore store_{root_ / "settings"};
     fs::path documents_;
     fs::path previousFolder_;
 };

@@ -630,22 +630,19 @@ TEST(SettingsStoreDefaultPath, FollowsXdgConfigHomeElseHomeConfig) {
     }
 }
 
-TEST(AppSettings, InMemoryUntilStartUpSetsAStore) {
-    EXPECT_TRUE(platform::AppSettings().Path().empty());
-    EXPECT_TRUE(platform::AppSettings().WriteInt("Settings", "n", 3));
-    EXPECT_EQ(platform::AppSettings().GetInt("Settings", "n", 0), 3u);
+TEST_F(SettingsStoreTest, AnEmptyPathKeepsItsValuesInMemoryOnly) {
+    SettingsStore memory{fs::path{}};
+    EXPECT_TRUE(memory.Path().empty());
+    EXPECT_FALSE(memory.SavesToDisk());
+    EXPECT_TRUE(memory.WriteInt("Settings", "n", 3));
+    EXPECT_EQ(memory.GetInt("Settings", "n", 0), 3u);
 
-    const fs::path file =
-        fs::temp_directory_path() / ("kv-app-settings-" + std::to_string(::getpid()));
-    platform::SetAppSettings(std::make_unique<SettingsStore>(file));
-    EXPECT_EQ(platform::AppSettings().Path(), file);
-    EXPECT_EQ(platform::AppSettings().GetInt("Settings", "n", 0), 0u);
-    EXPECT_TRUE(platform::AppSettings().WriteInt("Settings", "n", 4));
-    EXPECT_EQ(SettingsStore(file).GetInt("Settings", "n", 0), 4u);
-
-    platform::SetAppSettings(nullptr);
-    EXPECT_TRUE(platform::AppSettings().Path().empty());
-    fs::remove(file);
+    SettingsStore onDisk(File());
+    EXPECT_EQ(onDisk.Path(), File());
+    EXPECT_EQ(onDisk.GetInt("Settings", "n", 0), 0u);
+    EXPECT_TRUE(onDisk.WriteInt("Settings", "n", 4));
+    EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "n", 0), 4u);
+    EXPECT_EQ(memory.GetInt("Settings", "n", 0), 3u);
 }
 
 }  // namespace

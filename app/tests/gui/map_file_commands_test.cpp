@@ -75,15 +75,17 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
                          settings_.core.soundFolder, settings_.core.position, terrain_};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
-    // The map the window shows, over the store the test installs.
+    // The program's store, which the main window and the map read and write.
+    std::unique_ptr<platform::SettingsStore> programStore_;
+    // The map the window shows, over the program's store.
     std::unique_ptr<map::MapDocument> document_;
 
     void SetUp() override {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
+        programStore_ = std::make_unique<platform::SettingsStore>(scratch_ / "settings");
         document_ = std::make_unique<map::MapDocument>(
-            platform::AppSettings(), settings_.core, settings_.map, fixes_.board, fixes_.pass,
+            *programStore_, settings_.core, settings_.map, fixes_.board, fixes_.pass,
             tasks_.destination, nav_.waypoints, strings_);
-        window_ = new frame::CMainFrame(platform::AppSettings(), settings_.Frame(tasks_, strings_),
+        window_ = new frame::CMainFrame(*programStore_, settings_.Frame(tasks_, strings_),
                                         fixes_.Path(nav_), port_, recorder_, *document_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
@@ -98,7 +100,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         document_.reset();
-        platform::SetAppSettings(nullptr);
+        programStore_.reset();
     }
 
     // The map read, then its drawing, which the pacer may hold for up to
@@ -181,7 +183,7 @@ TEST_F(MapFileCommandsTest, BothExportsRunThroughTheFrame) {
     EXPECT_EQ(dib.GetSize().height, static_cast<int>(rect.bottom * 2.96F));
     EXPECT_EQ(dib.Header().bitCount, 24);
     EXPECT_TRUE(std::filesystem::exists(scratch_ / "out.flt"));
-    EXPECT_EQ(platform::AppSettings().GetString("Settings\\MapExport", "scale", std::string_view()), "3");
+    EXPECT_EQ(programStore_->GetString("Settings\\MapExport", "scale", std::string_view()), "3");
 
     AnswerFileDialogs({scratch_ / "out.gpm"});
     Menu(frame::cmd::kExportBinaryMap);
@@ -207,7 +209,7 @@ TEST_F(MapFileCommandsTest, OverlayIsDrawnOverTheMapAndRemovedOnCancel) {
     AnswerFileDialogs({overlay});
     Menu(frame::cmd::kOverlayFile);
     WaitForMap();
-    EXPECT_EQ(platform::AppSettings().GetString("Settings", "OverlayFile", std::wstring_view()),
+    EXPECT_EQ(programStore_->GetString("Settings", "OverlayFile", std::wstring_view()),
               overlay.wstring());
     EXPECT_TRUE(Enabled(frame::cmd::kOverlay));
     EXPECT_GT(RedPixels(), 200) << "the overlay's area is drawn";
@@ -228,7 +230,7 @@ TEST_F(MapFileCommandsTest, OverlayIsDrawnOverTheMapAndRemovedOnCancel) {
     WaitForMap();
     ASSERT_EQ(boxes->Boxes().size(), 1U);
     EXPECT_EQ(boxes->Boxes()[0].text, strings_.Text(ids::kIdsRemoveOverlay));
-    EXPECT_EQ(platform::AppSettings().GetString("Settings", "OverlayFile", std::wstring_view(L"x")), L"");
+    EXPECT_EQ(programStore_->GetString("Settings", "OverlayFile", std::wstring_view(L"x")), L"");
     EXPECT_FALSE(Enabled(frame::cmd::kOverlay));
     EXPECT_EQ(RedPixels(), 0) << "nothing is drawn over the map";
     EXPECT_EQ(modalAtDialog_, (std::vector<int>{1, 1}));

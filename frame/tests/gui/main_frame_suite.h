@@ -1,7 +1,7 @@
 #pragma once
 // What the tests over the whole main window share: the built bundle for the
 // suite, the frame opened at a screen size, and after each test the frame
-// destroyed, the stop flag lowered and the settings store let go. The frame
+// destroyed and the stop flag lowered. The frame
 // is handed the suite's settings store: an in-memory one unless a test
 // makes another before it opens the frame.
 
@@ -36,7 +36,6 @@ class MainFrameSuite : public BundleSuite {
         platform::gui::ProcessEventsFor(50ms);
         mapDocument_.reset();
         platform::SetProgramStopping(false);
-        platform::SetAppSettings(nullptr);
     }
 
     // The frame laid out for `screen`, shown, and its first events handled.

@@ -108,7 +108,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
     // The task file's name goes where the task editor saves it: the
     // program's store.
-    platform::SettingsStore& store = platform::AppSettings();
+    platform::SettingsStore& store = Store();
     CTaskDialog editor(nullptr, store, settings_.Frame(), WaypointObjects::Of(objects_.Path()),
                        TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     ASSERT_TRUE(editor.Loaded());

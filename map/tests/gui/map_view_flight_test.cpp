@@ -28,6 +28,7 @@
 #include "gps/nav_fix.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
+#include "map/tests/gui/map_view_objects.h"
 #include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
@@ -82,37 +83,31 @@ struct FakePopup {
     std::vector<std::pair<std::wstring, int>> log;
 };
 
-class MapViewFlightTest : public ::testing::Test {
+class MapViewFlightTest : public ::testing::Test, protected testing::MapViewObjects {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
-    MapViewFlightTest() {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        coreSettings.documentsFolder.Set(scratch.Path().wstring());
+    MapViewFlightTest() : MapViewObjects("mapflight") {
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
-        fixPath.pass.track.TrackCacheAlloc(coreSettings.trackCache);
-        map = test_support::MakeFlightMap(fixes, kPlan);
+        fixes.pass.track.TrackCacheAlloc(coreSettings.trackCache);
+        map = test_support::MakeFlightMap(flight, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
     }
     ~MapViewFlightTest() override {
         port.CloseGpsPort();
-        fixPath.thread.Stop(2000);
+        fixes.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         document.reset();
-        platform::SetAppSettings(nullptr);
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
     // terminal and the fix thread running.
     void Start() {
-        if (!document)
-            document = std::make_unique<MapDocument>(
-                platform::AppSettings(), coreSettings, mapSettings, fixPath.board, fixPath.pass,
-                tasks.destination, navObjects.waypoints, services::StringTable());
+        if (!document) document = MakeDocument();
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), *document, coreSettings,
-                               glideSettings, mapSettings, fixPath.Path(navObjects), port);
+                               glideSettings, mapSettings, fixes.Path(navObjects), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -138,13 +133,13 @@ class MapViewFlightTest : public ::testing::Test {
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
         fix::InitGpsData(flightLog);
-        port.SetInputHandlers(fixPath.pipeline.Handlers());
-        fix::RestartFirstFix(fixPath.pass);  // each test is a flight of its own
+        port.SetInputHandlers(fixes.pipeline.Handlers());
+        fix::RestartFirstFix(fixes.pass);  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(port.OpenGpsPort(platform::FromUtf8(pty.Path()), {}));
-        ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
-                                         fixPath.glide, fixSettings_.Thread(coreSettings),
-                                         navObjects.olc, fixPath.pass));
+        ASSERT_TRUE(fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
+                                       fixSettings_.Thread(coreSettings), navObjects.olc,
+                                       fixes.pass));
         view->StartupDone();
     }
 
@@ -152,14 +147,14 @@ class MapViewFlightTest : public ::testing::Test {
     // (and, once the map knows of a fix, until the map's position is it),
     // then lets two seconds pass on the window's clock with a timer tick.
     bool Fly(std::size_t i) {
-        const IgcFix& f = fixes[i];
-        pty.Send(test_support::FixSentences(f, i > 0 ? &fixes[i - 1] : nullptr));
+        const IgcFix& f = flight[i];
+        pty.Send(test_support::FixSentences(f, i > 0 ? &flight[i - 1] : nullptr));
         const float hours = static_cast<float>(f.utc % 86400) / 3600.0F;
         const bool arrived = platform::gui::ProcessEventsUntil(
             [&] {
-                if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
-                if (!fix::FirstFixAnnounced(fixPath.pass)) return true;
-                const std::shared_ptr<const gps::NavSnapshot> published = fixPath.board.Current();
+                if (std::fabs(fixes.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
+                if (!fix::FirstFixAnnounced(fixes.pass)) return true;
+                const std::shared_ptr<const gps::NavSnapshot> published = fixes.board.Current();
                 const core::WaypointRecord at = gps::PositionOf(*published);
                 // The fix's sentences may come in two reads, and so in two
                 // publications: wait for its altitude as well.
@@ -182,7 +177,7 @@ class MapViewFlightTest : public ::testing::Test {
         for (; next <= last; ++next) {
             if (Fly(next)) continue;
             ADD_FAILURE() << "fix " << next << " did not arrive";
-            next = fixes.size();
+            next = flight.size();
             return;
         }
     }
@@ -201,7 +196,7 @@ class MapViewFlightTest : public ::testing::Test {
     // The first fix, then the flight's own map.
     void TakeOffWithTheFlightMap() {
         FlyTo(kFirst + 3);
-        ASSERT_TRUE(fix::FirstFixAnnounced(fixPath.pass));
+        ASSERT_TRUE(fix::FirstFixAnnounced(fixes.pass));
         ASSERT_TRUE(WaitForMap());
         ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 0), 1);
         ASSERT_TRUE(WaitForMap());
@@ -351,30 +346,12 @@ class MapViewFlightTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(30ms);
     }
 
-    test_support::ScratchFolder scratch{"mapflight"};
-    platform::gui::ScopedUiBridge bridge;
-    const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
+    const std::vector<IgcFix> flight = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
-    core::SettingsValues coreSettings;
-    glide::SettingsValues glideSettings;
-    texts::DisplayTexts texts;
-    services::FlightLog flightLog{coreSettings.log};
-    nav::TaskState tasks;
-    glide::GlideState glide;
-    services::SoundQueue sounds;
-    core::ElevationModelSlot terrain;
-    // The reader's step and the fix thread's mailbox, as start-up makes them.
-    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts,   flightLog, tasks,
-                            glide,        sounds,        terrain, store};
-    nav::NavObjects navObjects{store, fixPath.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position, terrain};
-    gps::GpsPort port;
     test_support::PseudoTerminal pty;
-    SettingsValues mapSettings;
     wxFrame* frame = nullptr;
-    // Made over the settings store the test installs, before the window.
+    // Made over the program's store, before the window.
     std::unique_ptr<MapDocument> document;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
@@ -390,16 +367,16 @@ class MapViewFlightTest : public ::testing::Test {
 };
 
 TEST_F(MapViewFlightTest, FixtureMapLiesAroundTheFlownStretch) {
-    ASSERT_GT(fixes.size(), kLast);
+    ASSERT_GT(flight.size(), kLast);
     for (std::size_t i = kFirst; i < kCrossAt - 15; ++i)
-        EXPECT_FALSE(map.cross.ContainsInside(PositionOf(fixes[i])))
+        EXPECT_FALSE(map.cross.ContainsInside(PositionOf(flight[i])))
             << "fix " << i << " enters the crossed zone early";
     int under = 0;
     int inside = 0;
     for (std::size_t i = kFirst; i <= kLast; ++i) {
-        under += map.under.ContainsInside(PositionOf(fixes[i])) ? 1 : 0;
-        const double ft = fixes[i].gpsAltitudeM * core::kFeetPerMetre;
-        if (map.cross.ContainsInside(PositionOf(fixes[i]))) {
+        under += map.under.ContainsInside(PositionOf(flight[i])) ? 1 : 0;
+        const double ft = flight[i].gpsAltitudeM * core::kFeetPerMetre;
+        if (map.cross.ContainsInside(PositionOf(flight[i]))) {
             ++inside;
             EXPECT_GT(ft, map.crossLowerFt);
             EXPECT_LT(ft, map.crossUpperFt);
@@ -407,7 +384,7 @@ TEST_F(MapViewFlightTest, FixtureMapLiesAroundTheFlownStretch) {
     }
     EXPECT_GT(under, 5);
     EXPECT_GT(inside, 5);
-    EXPECT_FALSE(map.cross.ContainsInside(PositionOf(fixes[kLast])))
+    EXPECT_FALSE(map.cross.ContainsInside(PositionOf(flight[kLast])))
         << "the track leaves the zone again";
 }
 
@@ -415,13 +392,13 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     Start();
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
-    ASSERT_TRUE(fix::FirstFixAnnounced(fixPath.pass));
+    ASSERT_TRUE(fix::FirstFixAnnounced(fixes.pass));
     EXPECT_TRUE(view->Controller().HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);
     EXPECT_EQ(view->Model().centredOnAircraft, 1);
     ASSERT_TRUE(WaitForMap());
-    const IgcFix& first = fixes[next - 1];
+    const IgcFix& first = flight[next - 1];
     const mapdata::ScreenPoint aircraft = Project(first.latitude, first.longitude);
     EXPECT_NEAR(aircraft.x, (800 + 24) / 2.0, 30.0);
     EXPECT_NEAR(aircraft.y, 480 / 2.0, 30.0);
@@ -448,8 +425,8 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // Flip with the track-up button: track up at the track the frame
     // passed on (a point ahead is straight above the aircraft), then north
     // up again. The fix thread's own rotation requests are off here.
-    const IgcFix here = fixes[next - 1];
-    const IgcFix ahead = fixes[next + 30];
+    const IgcFix here = flight[next - 1];
+    const IgcFix ahead = flight[next + 30];
     const auto offset = [&](const IgcFix& p) {
         const mapdata::ScreenPoint a = Project(here.latitude, here.longitude);
         const mapdata::ScreenPoint b = Project(p.latitude, p.longitude);
@@ -510,10 +487,11 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     auto* hold = dynamic_cast<CHoldButton*>(view->FindWindow(kAlarmAckId));
     ASSERT_NE(hold, nullptr);
     EXPECT_TRUE(hold->IsShown());
-    const mapdata::ScreenPoint inZone = Project(fixes[next - 1].latitude, fixes[next - 1].longitude);
+    const mapdata::ScreenPoint inZone =
+        Project(flight[next - 1].latitude, flight[next - 1].longitude);
     EXPECT_TRUE(inZone.x > 24 && inZone.x < 800 && inZone.y > 0 && inZone.y < 480)
         << "the moving map keeps the aircraft in sight";
-    EXPECT_TRUE(AircraftDrawnAt(fixes[next - 1])) << "the aircraft follows the fixes";
+    EXPECT_TRUE(AircraftDrawnAt(flight[next - 1])) << "the aircraft follows the fixes";
     Screenshot("flight_zone_alarm.png");
 
     // A hold of 1.6 s on the button acknowledges the zone.
@@ -526,7 +504,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // taken in two passes is stored twice: repeats are passed over).
     FlyTo(kTownAt + 5);
     std::vector<services::TrackCacheRecord> stored;
-    services::TrackCacheReader reader(fixPath.pass.track);
+    services::TrackCacheReader reader(fixes.pass.track);
     services::TrackCacheRecord record;
     for (int more = reader.TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
          more = more > 0 ? reader.TrackCacheNext(record, -1) : -1) {
@@ -536,7 +514,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     }
     ASSERT_EQ(stored.size(), 20U);
     for (std::size_t k = 0; k < stored.size(); ++k) {
-        const IgcFix& f = fixes[kTownAt + 5 - k];
+        const IgcFix& f = flight[kTownAt + 5 - k];
         const mapdata::UnitVector flown = mapdata::ToUnitVector(-f.longitude * kRadiansPerDegree, f.latitude * kRadiansPerDegree);
         EXPECT_NEAR(stored[k].x, flown.x, 1e-6) << "point " << k;
         EXPECT_NEAR(stored[k].y, flown.y, 1e-6) << "point " << k;
@@ -577,20 +555,20 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     platform::gui::ProcessEventsFor(30ms);
     char latitude[32];
     char longitude[32];
-    std::snprintf(latitude, sizeof latitude, "%.6f", fixes[kLast].latitude);
-    std::snprintf(longitude, sizeof longitude, "%.6f", -fixes[kLast].longitude);
-    EXPECT_EQ(platform::AppSettings().GetString("Options\\Miscellaneous", "InitLatitude", ""), latitude);
-    EXPECT_EQ(platform::AppSettings().GetString("Options\\Miscellaneous", "InitLongitude", ""), longitude);
+    std::snprintf(latitude, sizeof latitude, "%.6f", flight[kLast].latitude);
+    std::snprintf(longitude, sizeof longitude, "%.6f", -flight[kLast].longitude);
+    EXPECT_EQ(programStore.GetString("Options\\Miscellaneous", "InitLatitude", ""), latitude);
+    EXPECT_EQ(programStore.GetString("Options\\Miscellaneous", "InitLongitude", ""), longitude);
 }
 
 // The whole stretch with the map read again, its overlay with it, and the
 // map options changed while the fixes come in (the thread sanitizer's run).
 TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
-    const IgcFix& mid = fixes[(kFirst + kLast) / 2];
+    const IgcFix& mid = flight[(kFirst + kLast) / 2];
     const auto overlay = scratch.Write(
         "overlay.map", map.text.substr(0, map.text.find("\r\n") + 2) +
                            test_support::MapPoint(mid.latitude, mid.longitude) + ",-5,Overlay mark\r\n");
-    platform::AppSettings().WriteString("Settings", "OverlayFile", overlay.wstring());
+    programStore.WriteString("Settings", "OverlayFile", overlay.wstring());
     Start();
     TakeOffWithTheFlightMap();
     int reloads = 0;
@@ -619,8 +597,8 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     view->KillMapTimer();
     ASSERT_TRUE(WaitForMap());
     EXPECT_EQ(view->Model().mapLoaded, 1);
-    EXPECT_NEAR(gps::PositionOf(*fixPath.board.Current()).latitude,
-                fixes[kLast].latitude * kRadiansPerDegree, 1e-6);
+    EXPECT_NEAR(gps::PositionOf(*fixes.board.Current()).latitude,
+                flight[kLast].latitude * kRadiansPerDegree, 1e-6);
     // The map and its overlay are both there after the last read: the
     // overlay's label is drawn, the map's town can be tapped.
     view->ResumeMovingMap();
@@ -640,7 +618,7 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
 // tap on it lists it in the goto list with the arrival over it; its row
 // makes that waypoint (with its elevation) the destination.
 TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList) {
-    const IgcFix& beside = fixes[kCrossAt];
+    const IgcFix& beside = flight[kCrossAt];
     const double fieldLat = beside.latitude - 0.004;
     const double fieldLon = beside.longitude;
     const auto file = scratch.Write(
@@ -740,7 +718,7 @@ TEST_F(MapViewFlightTest, TheThermalViewCentresOnTheThermalAndStaysWithoutZoomOn
     ASSERT_EQ(view->Model().zoomed, 1);
 
     // Where the thermal view puts the point it is centred on.
-    const IgcFix& here = fixes[next - 1];
+    const IgcFix& here = flight[next - 1];
     view->CenterMapOnFix();
     view->Model().PublishMapTransform();
     const mapdata::ScreenPoint centre = Project(here.latitude, here.longitude);

@@ -10,50 +10,27 @@
 #include "gps/nav_fix.h"
 #include "map/map_sprite.h"
 #include "map/map_view.h"
+#include "map/tests/gui/map_view_objects.h"
 #include "map/track_draw.h"
 #include "nav/current_position.h"
 #include "platform/gui/event_pump.h"
-#include "platform/settings_store.h"
-#include "testing/scratch_folder.h"
 #include "testing/units.h"
 #include "testing/wx_test_app.h"
-#include "texts/display_texts.h"
 
 namespace map {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
-    test_support::ScratchFolder scratch{"mapviewpaint"};
-    const glide::SettingsValues glideSettings;
-    const SettingsValues mapSettings;
-    core::SettingsValues coreSettings;
-    texts::DisplayTexts texts;
-    services::FlightLog flightLog{coreSettings.log};
-    nav::TaskState tasks;
-    glide::GlideState glide;
-    services::SoundQueue sounds;
-    core::ElevationModelSlot terrain;
-    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
-    fix::FixObjects fixes{coreSettings, glideSettings, texts,   flightLog, tasks,
-                          glide,        sounds,        terrain, store};
-    nav::NavObjects navObjects{store,
-                               fixes.board,
-                               tasks.destination,
-                               coreSettings.earth,
-                               coreSettings.soundFolder,
-                               coreSettings.position,
-                               terrain};
-    gps::GpsPort port;
-    platform::gui::ScopedUiBridge bridge;
-    platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-    coreSettings.documentsFolder.Set(scratch.Path().wstring());
+class MapViewPaint : public ::testing::Test, protected testing::MapViewObjects {
+  protected:
+    MapViewPaint() : MapViewObjects("mapviewpaint") {}
+};
+
+TEST_F(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     gps::PublishStartPosition(fixes.board, 47.0 * test_support::kRadiansPerDegree,
                               8.0 * test_support::kRadiansPerDegree);
-    auto document = std::make_unique<MapDocument>(
-        platform::AppSettings(), coreSettings, mapSettings, fixes.board, fixes.pass,
-        tasks.destination, navObjects.waypoints, services::StringTable());
+    auto document = MakeDocument();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
                                  glideSettings, mapSettings, fixes.Path(navObjects), port);
@@ -107,7 +84,6 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     frame->Destroy();
     platform::gui::ProcessEventsFor(20ms);
     document.reset();
-    platform::SetAppSettings(nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "map/drawing_tables.h"
 #include "map/map_point_link.h"
 #include "map/map_sprite.h"
+#include "map/tests/gui/map_view_objects.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -56,15 +57,11 @@ class RecordingSink final : public SoundSink {
     std::vector<std::wstring> played;
 };
 
-class MapViewTest : public ::testing::Test {
+class MapViewTest : public ::testing::Test, protected testing::MapViewObjects {
   protected:
-    MapViewTest() {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        coreSettings.documentsFolder.Set(scratch.Path().wstring());
+    MapViewTest() : MapViewObjects("mapview") {
         gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
-        document = std::make_unique<MapDocument>(platform::AppSettings(), coreSettings, mapSettings,
-                                                 fixes.board, fixes.pass, tasks.destination,
-                                                 navObjects.waypoints, services::StringTable());
+        document = MakeDocument();
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
                                glideSettings, mapSettings, fixes.Path(navObjects), port);
@@ -77,7 +74,6 @@ class MapViewTest : public ::testing::Test {
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         document.reset();
-        platform::SetAppSettings(nullptr);
     }
 
     // The aircraft's position as the map reads it.
@@ -90,29 +86,7 @@ class MapViewTest : public ::testing::Test {
     }
 
     static constexpr double kRad = 3.14159265358979323846 / 180.0;
-    test_support::ScratchFolder scratch{"mapview"};
-    platform::gui::ScopedUiBridge bridge;
-    glide::SettingsValues glideSettings;
-    SettingsValues mapSettings;
-    core::SettingsValues coreSettings;
-    texts::DisplayTexts texts;
-    services::FlightLog flightLog{coreSettings.log};
-    nav::TaskState tasks;
-    glide::GlideState glide;
-    services::SoundQueue sounds;
-    core::ElevationModelSlot terrain;
-    platform::SettingsStore store{""};  // what the fix pass and the navigation write, in memory
-    fix::FixObjects fixes{coreSettings, glideSettings, texts,   flightLog, tasks,
-                          glide,        sounds,        terrain, store};
-    nav::NavObjects navObjects{store,
-                               fixes.board,
-                               tasks.destination,
-                               coreSettings.earth,
-                               coreSettings.soundFolder,
-                               coreSettings.position,
-                               terrain};
-    gps::GpsPort port;
-    // Made over the settings store the test installs, before the window.
+    // Made over the program's store, before the window.
     std::unique_ptr<MapDocument> document;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
@@ -820,7 +794,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
 
 TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     CloseWindow();
-    EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
+    EXPECT_FALSE(programStore.Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
@@ -828,8 +802,8 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();
-    EXPECT_EQ(platform::AppSettings().GetString("Options\\Miscellaneous", "InitLatitude", ""), "47.000000");
-    EXPECT_EQ(platform::AppSettings().GetString("Options\\Miscellaneous", "InitLongitude", ""), "8.000000");
+    EXPECT_EQ(programStore.GetString("Options\\Miscellaneous", "InitLatitude", ""), "47.000000");
+    EXPECT_EQ(programStore.GetString("Options\\Miscellaneous", "InitLongitude", ""), "8.000000");
 }
 
 }  // namespace
