@@ -90,15 +90,9 @@ TimerTickResult MapController::TimerTick(const TimerTickInput& in) {
     const bool soundStarted = ZoneAlarmDuty(in, out);
     // 4. The aircraft, or the recentre.
     out.placeAircraft = !soundStarted && HaveFix() && model_.mapLoaded != 0;
-    // 5. The destination sound, and the GOTO line to the new destination.
-    if (destinationSound_.Due(in.now)) {
-        const std::wstring sound = sources_.destinationSound ? sources_.destinationSound() : L"";
-        if (!sound.empty()) {
-            status_->soundHoldOff = kSoundHoldOffTicks;
-            Play(sound);
-        }
-        out.refresh = HaveFix();
-    }
+    // 5. The GOTO line to the new destination. (The destination's own
+    // sound is played where it is chosen, by the destination listener.)
+    if (destinationMoved_.Due(in.now)) out.refresh = HaveFix();
     // 6. The task altitude warning.
     TaskWarningDuty(in.now);
     return out;
@@ -140,10 +134,7 @@ bool MapController::ZoneAlarmDuty(const TimerTickInput& in, TimerTickResult& out
         verdict.zone = reinterpret_cast<std::uintptr_t>(zone);
         // The zone's texts are read only when it is announced anew.
         if (verdict.zone != zoneSeen_ || !zoneAlarm_.ButtonShown()) {
-            if (sources_.zoneText)
-                verdict.popupText = sources_.zoneText(*zone);
-            else
-                verdict.popupText = ZoneAlarmText(*zone, in.altitudeInMetres);
+            verdict.popupText = ZoneAlarmText(*zone, in.altitudeInMetres);
             if (sources_.zoneSound) verdict.zoneSound = sources_.zoneSound(*zone);
         }
     }
@@ -323,7 +314,7 @@ bool MapController::CirclingChanged(bool zoomIn, const MapFixView& fix) {
 // at the cylinder's scale for the whole final glide). The thermal view
 // stays while a task is flown.
 bool MapController::DestinationChanged(bool taskFlown, const MapFixView& fix) {
-    destinationSound_.Moved(clock_());
+    destinationMoved_.Moved(clock_());
     bool redraw = false;
     const bool focused = model_.displayMode == kFocusPoint ||
                          (model_.zoomed != 0 && model_.modeBeforeZoom == kFocusPoint);
@@ -357,7 +348,7 @@ FirstFixStep MapController::FixCommitted(const MapFixView& fix) {
     if (sources_.firstFix) sources_.firstFix();
     if (olcFeed_.HandOver(true, static_cast<std::uint32_t>(clock_())) && sources_.olcPoint)
         sources_.olcPoint(fix.position);
-    destinationSound_.Moved(clock_());
+    destinationMoved_.Moved(clock_());
     PrepareZoomedSlot(fix);
     if (!model_.MapFile().IsOpen()) return FirstFixStep::kOpenDefaultMap;
     if (model_.mapLoaded == 0) return FirstFixStep::kNone;

@@ -60,10 +60,6 @@ struct MapTimerSources {
     // A task is flown (nothing without one); map_timer_inputs.h.
     using TaskState = TaskWarningInput;
     std::function<std::optional<TaskState>()> task;
-    // The configured destination sound (empty: none).
-    std::function<std::wstring()> destinationSound;
-    // The popup text of the alarmed zone (altitude band and note).
-    std::function<std::wstring(const mapdata::CMapElement&)> zoneText;
     std::function<std::wstring(const mapdata::CMapElement&)> zoneSound;
     // The OLC's AddOlcPoint.
     std::function<void(const core::WaypointRecord&)> olcPoint;
@@ -344,7 +340,7 @@ class MapController {
     MapTimerSources sources_;
     const services::StringTable strings_;
     ZoneAlarmAnnouncer zoneAlarm_;
-    DestinationSound destinationSound_;
+    DestinationMoved destinationMoved_;
     GpsBackNote gpsBackNote_;
     TaskAltitudeWarning taskWarning_;
     OlcFeed olcFeed_;

@@ -84,7 +84,7 @@ ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool cir
     return step;
 }
 
-bool DestinationSound::Due(SteadyMs now) {
+bool DestinationMoved::Due(SteadyMs now) {
     if (movedAt_ < 0 || now - movedAt_ < kDelayMs) return false;
     movedAt_ = -1;
     return true;

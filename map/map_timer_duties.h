@@ -111,9 +111,9 @@ class ZoneAlarmAnnouncer {
     SteadyMs quietSince_ = -1;
 };
 
-// --- 5. The destination sound, 500 ms after the destination moved.
+// --- 5. The GOTO line to a new destination, 500 ms after it moved.
 
-class DestinationSound {
+class DestinationMoved {
   public:
     static constexpr SteadyMs kDelayMs = 500;
     void Moved(SteadyMs now) { movedAt_ = now; }

@@ -134,12 +134,11 @@ TEST_F(MapControllerTest,
 TEST_F(MapControllerTest, AnAlarmedZoneIsAnnouncedOnceAndItsButtonGoesWhenTheAlarmEnds) {
     FirstFix();
     mapdata::CMapPolyElement zone;
-    controller.Sources().zoneText = [](const mapdata::CMapElement&) {
-        return std::wstring(L"zone");
-    };
+    zone.upperAltitude = 3281.0F;
+    zone.note = L"zone";
     TimerTickResult step = Tick({.alarmedZone = &zone});
     EXPECT_EQ(sound.played, (std::vector<std::wstring>{kZoneAlarmSound}));
-    EXPECT_EQ(popups, (std::vector<std::pair<std::wstring, int>>{{L"zone", 1}}));
+    EXPECT_EQ(popups, (std::vector<std::pair<std::wstring, int>>{{L"Alt: 0-3281ft\r\nzone", 1}}));
     EXPECT_EQ(step.alarmButtonShown, true);
     EXPECT_FALSE(step.placeAircraft) << "the tick that starts the sound leaves the aircraft";
     EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks)
@@ -156,23 +155,22 @@ TEST_F(MapControllerTest, AnAlarmedZoneIsAnnouncedOnceAndItsButtonGoesWhenTheAla
     EXPECT_EQ(step.alarmButtonShown, false);
 }
 
-TEST_F(MapControllerTest, TheDestinationSoundPlaysHalfASecondAfterANewDestination) {
+TEST_F(MapControllerTest, TheGotoLineFollowsHalfASecondAfterANewDestination) {
     FirstFix();
-    controller.Sources().destinationSound = [] { return std::wstring(L"dest.wav"); };
     int changed = 0;
     controller.Sources().destinationChanged = [&changed] { ++changed; };
-    now += 1000;  // the first fix's own sound is past
+    now += 1000;  // the first fix's own line is past
     Tick();
-    sound.played.clear();
     EXPECT_FALSE(controller.DestinationChanged(false, fix));
     EXPECT_EQ(changed, 1);
     now += 400;
     EXPECT_FALSE(Tick().refresh);
-    EXPECT_TRUE(sound.played.empty());
     now += 100;
     EXPECT_TRUE(Tick().refresh) << "the GOTO line to the new destination";
-    EXPECT_EQ(sound.played, (std::vector<std::wstring>{L"dest.wav"}));
-    EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks);
+    EXPECT_FALSE(Tick().refresh) << "once";
+    // The destination's own sound is the destination listener's: the map
+    // plays none of its own.
+    EXPECT_TRUE(sound.played.empty());
 }
 
 TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesThatNeedIt) {

@@ -167,13 +167,13 @@ TEST(ZoneAlarm, TheButtonStaysThirtySecondsWhileCirclingAfterTheAlarmEnds) {
     EXPECT_FALSE(straight.Tick(quiet, false, 800).hideButton);
 }
 
-TEST(DestinationSound, DueFiveHundredMillisecondsAfterTheMoveOnce) {
-    DestinationSound sound;
-    EXPECT_FALSE(sound.Due(10000));
-    sound.Moved(10000);
-    EXPECT_FALSE(sound.Due(10499));
-    EXPECT_TRUE(sound.Due(10500));
-    EXPECT_FALSE(sound.Due(11000));
+TEST(DestinationMoved, DueFiveHundredMillisecondsAfterTheMoveOnce) {
+    DestinationMoved moved;
+    EXPECT_FALSE(moved.Due(10000));
+    moved.Moved(10000);
+    EXPECT_FALSE(moved.Due(10499));
+    EXPECT_TRUE(moved.Due(10500));
+    EXPECT_FALSE(moved.Due(11000));
 }
 
 TEST(TaskAltitudeWarning, LimitsByPhase) {
