@@ -25,22 +25,25 @@ gps::GpsInputHandlers FixPipeline::Handlers() {
             LogAndCommitWith(settings, FixMailbox::WakeThread::kLater);
             wakeOwed_ = true;
         });
-    return {[this, line = std::move(step.line)](std::span<char> text,
-                                                const gps::GpsInputSettings& settings) {
-                const std::lock_guard hold(lock_);
-                const gps::NmeaLineResult result = line(text, settings);
-                gps::StoreReceivedGeoid(input_, coreSettings_.log);
-                return result;
-            },
-            [this, frame = std::move(step.frame)](const gps::BinaryFrame& binary,
-                                                  const gps::GpsInputSettings& settings) {
-                const std::lock_guard hold(lock_);
-                return frame(binary, settings);
-            },
-            [this] {
-                const std::lock_guard hold(lock_);
-                if (std::exchange(wakeOwed_, false)) mailbox_.Wake();
-            }};
+    return {.line =
+                [this, line = std::move(step.line)](std::span<char> text,
+                                                    const gps::GpsInputSettings& settings) {
+                    const std::lock_guard hold(lock_);
+                    const gps::NmeaLineResult result = line(text, settings);
+                    gps::StoreReceivedGeoid(input_, coreSettings_.log);
+                    return result;
+                },
+            .frame =
+                [this, frame = std::move(step.frame)](const gps::BinaryFrame& binary,
+                                                      const gps::GpsInputSettings& settings) {
+                    const std::lock_guard hold(lock_);
+                    return frame(binary, settings);
+                },
+            .readHandled =
+                [this] {
+                    const std::lock_guard hold(lock_);
+                    if (std::exchange(wakeOwed_, false)) mailbox_.Wake();
+                }};
 }
 
 void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& fill,

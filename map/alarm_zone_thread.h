@@ -49,7 +49,8 @@ struct AlarmSources {
         return std::chrono::system_clock::now();
     };
     std::chrono::milliseconds period{200};
-    // Called after every pass (tools and tests); may be empty.
+    // Called after every pass with its verdict (tests watch the passes);
+    // may be empty, as the program leaves it.
     std::function<void(const AlarmVerdict&)> afterPass;
 };
 

@@ -31,12 +31,15 @@ bool SamePoint(const mapdata::CMapElement& element, const MapDocument::PointReco
 }
 
 MapReadHooks ReadHooks(const services::StringTable& strings) {
-    return {[](int lParam) {
+    return {
+        .post =
+            [](int lParam) {
                 platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREAD, 0,
                                             lParam);
             },
-            [strings](mapdata::MapReadError error) { ShowMapReadError(strings, error); },
-            {},
+        .reportError = [strings](mapdata::MapReadError error) { ShowMapReadError(strings, error); },
+        .clock = {},  // the steady clock
+        .reportLinesLeftOut =
             [strings](const std::filesystem::path& file, const MapLinesLeftOut& left) {
                 ShowMapLinesLeftOut(strings, file, left);
             }};
@@ -82,14 +85,16 @@ AlarmSources MapDocument::AlarmSourcesFor(std::shared_ptr<const MapViewStatus> s
 }
 
 MapLoaderHooks MapDocument::LoaderHooks() {
-    return {[this] { StopDrawing(); },
-            [this](const std::wstring& name) {
-                mapFileName_ = name;
-                store_.WriteString("Settings", "MapFile", name);
-            },
-            [this] {
-                if (viewer_ != nullptr) viewer_->RequestMapRedraw();
-            }};
+    return {.stopDrawing = [this] { StopDrawing(); },
+            .storeMapFileName =
+                [this](const std::wstring& name) {
+                    mapFileName_ = name;
+                    store_.WriteString("Settings", "MapFile", name);
+                },
+            .requestRedraw =
+                [this] {
+                    if (viewer_ != nullptr) viewer_->RequestMapRedraw();
+                }};
 }
 
 void MapDocument::Attach(MapDocumentViewer* viewer) {
@@ -313,12 +318,12 @@ void MapDocument::RunExport(void (*command)(MapExportSite&, MapCommandDialogs&),
     // temporaries for a font read uninitialized.
     mapdata::MapDrawContext drawBase;
     if (viewer_ != nullptr) drawBase = viewer_->ExportDrawContext();
-    MapExportSite site{lists_,
-                       mapFile_,
-                       model_,
-                       std::move(drawBase),
-                       model_.mapLoaded != 0 && reader_.Finished(),
-                       [this] { StopDrawing(); }};
+    MapExportSite site{.lists = lists_,
+                       .mapFile = mapFile_,
+                       .view = model_,
+                       .drawBase = std::move(drawBase),
+                       .mapReady = model_.mapLoaded != 0 && reader_.Finished(),
+                       .stopDrawing = [this] { StopDrawing(); }};
     command(site, dialogs);
     Changed();
 }
