@@ -79,6 +79,106 @@ void StepAt(std::int64_t first, std::int64_t minor, std::int64_t major, std::int
     error = static_cast<std::int64_t>(numerator - static_cast<Wide>(k) * twice);
 }
 
+// A line's steps along its longer (major) axis and across it.
+struct LineAxes {
+    bool xMajor = true;
+    std::int64_t major = 0;
+    std::int64_t minor = 0;
+    int majorStep = 1;
+    int minorStep = 1;
+};
+
+LineAxes AxesOf(Point from, Point to) {
+    const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
+    const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    return {xMajor, xMajor ? std::llabs(dx) : std::llabs(dy),
+            xMajor ? std::llabs(dy) : std::llabs(dx), (xMajor ? dx : dy) < 0 ? -1 : 1,
+            (xMajor ? dy : dx) < 0 ? -1 : 1};
+}
+
+// The steps [first, last] of the line from `from` whose pixels lie in keep;
+// false when there are none.
+bool KeptSteps(Point from, const LineAxes& line, const PixelRect& keep, std::int64_t& first,
+               std::int64_t& last) {
+    const bool xMajor = line.xMajor;
+    const std::int64_t majorStart = xMajor ? from.x : from.y;
+    const std::int64_t minorStart = xMajor ? from.y : from.x;
+    const std::int64_t minorLow = xMajor ? keep.top : keep.left;
+    const std::int64_t minorHigh = xMajor ? keep.bottom : keep.right;
+    if (!StepRange(majorStart, line.majorStep, xMajor ? keep.left : keep.top,
+                   xMajor ? keep.right : keep.bottom, line.major, first, last))
+        return false;
+    // The minor coordinate moves one way only: a line with both ends inside
+    // the minor range stays inside it, another is cut to the steps that are.
+    const std::int64_t minorEnd = minorStart + line.minorStep * line.minor;
+    if (std::min(minorStart, minorEnd) < minorLow || std::max(minorStart, minorEnd) >= minorHigh) {
+        const std::int64_t low =
+            line.minorStep > 0 ? minorLow - minorStart : minorStart - (minorHigh - 1);
+        const std::int64_t high =
+            line.minorStep > 0 ? minorHigh - 1 - minorStart : minorStart - minorLow;
+        first = std::max(first, FirstStepReaching(low, line.minor, line.major, line.major));
+        last = std::min(last, LastStepWithin(high, line.minor, line.major, line.major));
+        if (first > last) return false;
+    }
+    return true;
+}
+
+// The error term of the walk: Advance says when a step also moves one
+// pixel across.
+struct StepError {
+    std::int64_t error;
+    std::int64_t step;
+    std::int64_t wrap;
+    bool Advance() {
+        error += step;
+        if (error < wrap) return false;
+        error -= wrap;
+        return true;
+    }
+};
+
+// The walk under a clip of several rectangles: each pixel at (x, y) is
+// looked up by `inside` before it is set.
+template <class InsideClip>
+void WalkLookingUp(std::uint32_t* pixels, std::ptrdiff_t stride, const LineAxes& line,
+                   std::int64_t x, std::int64_t y, StepError error, std::int64_t steps, int dash,
+                   std::uint32_t argb, bool dashed, InsideClip inside) {
+    const int xAlong = line.xMajor ? line.majorStep : 0;
+    const int yAlong = line.xMajor ? 0 : line.majorStep;
+    const int xAcross = line.xMajor ? 0 : line.minorStep;
+    const int yAcross = line.xMajor ? line.minorStep : 0;
+    for (std::int64_t i = 0; i < steps; ++i) {
+        if ((!dashed || dash < kDashOn) && inside(static_cast<int>(x), static_cast<int>(y)))
+            pixels[y * stride + x] = argb;
+        if (++dash == kDashPeriod) dash = 0;
+        x += xAlong;
+        y += yAlong;
+        if (error.Advance()) {
+            x += xAcross;
+            y += yAcross;
+        }
+    }
+}
+
+// The walk as an offset into the pixels, from `at`; the dashes are tested
+// only when kDashed.
+template <bool kDashed>
+void WalkOffsets(std::uint32_t* const pixels, std::ptrdiff_t at, std::ptrdiff_t along,
+                 std::ptrdiff_t across, StepError error, std::int64_t steps, int dash,
+                 std::uint32_t argb) {
+    for (std::int64_t i = 0; i < steps; ++i) {
+        if constexpr (kDashed) {
+            if (dash < kDashOn) pixels[at] = argb;
+            if (++dash == kDashPeriod) dash = 0;
+        } else {
+            pixels[at] = argb;
+        }
+        at += along;
+        if (error.Advance()) at += across;
+    }
+}
+
 }  // namespace
 
 void Canvas::MoveTo(Point to) {
@@ -177,105 +277,48 @@ Canvas::LineTarget Canvas::ThinLineTarget() const {
 // clip of several rectangles, each pixel).
 void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed,
                       const LineTarget& target) {
-    const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
-    const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
-    const std::int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
-    if (major == 0) return;
-    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const LineAxes line = AxesOf(from, to);
+    if (line.major == 0) return;
     const int phase = dashPhase_;
-    dashPhase_ = static_cast<int>((phase + major) % kDashPeriod);
-    const PixelRect& keep = target.keep;
-    if (major == 1) {
+    dashPhase_ = static_cast<int>((phase + line.major) % kDashPeriod);
+    if (line.major == 1) {
         // One step (most steps of an arc or a short line): only `from`.
-        if ((!dashed || phase < kDashOn) && keep.Contains(from.x, from.y) &&
+        if ((!dashed || phase < kDashOn) && target.keep.Contains(from.x, from.y) &&
             (!target.lookUp || Inside(from.x, from.y)))
             target.pixels[from.y * target.stride + from.x] = argb;
         return;
     }
-
-    const std::int64_t majorStart = xMajor ? from.x : from.y;
-    const std::int64_t minorStart = xMajor ? from.y : from.x;
-    const std::int64_t minorLow = xMajor ? keep.top : keep.left;
-    const std::int64_t minorHigh = xMajor ? keep.bottom : keep.right;
     std::int64_t first = 0;
     std::int64_t last = 0;
-    if (!StepRange(majorStart, majorStep, xMajor ? keep.left : keep.top,
-                   xMajor ? keep.right : keep.bottom, major, first, last))
-        return;
-    // The minor coordinate moves one way only: a line with both ends inside
-    // the minor range stays inside it, another is cut to the steps that are.
-    const std::int64_t minorEnd = minorStart + minorStep * minor;
-    if (std::min(minorStart, minorEnd) < minorLow || std::max(minorStart, minorEnd) >= minorHigh) {
-        const std::int64_t low =
-            minorStep > 0 ? minorLow - minorStart : minorStart - (minorHigh - 1);
-        const std::int64_t high =
-            minorStep > 0 ? minorHigh - 1 - minorStart : minorStart - minorLow;
-        first = std::max(first, FirstStepReaching(low, minor, major, major));
-        last = std::min(last, LastStepWithin(high, minor, major, major));
-        if (first > last) return;
-    }
+    if (!KeptSteps(from, line, target.keep, first, last)) return;
 
     // A line that starts on the canvas starts at step 0 (k 0, error major)
     // without a division.
+    const std::int64_t majorStart = line.xMajor ? from.x : from.y;
+    const std::int64_t minorStart = line.xMajor ? from.y : from.x;
     std::int64_t k = 0;
-    std::int64_t error = major;
-    if (first > 0) StepAt(first, minor, major, k, error);
-    const std::int64_t errorStep = 2 * minor;
-    const std::int64_t errorWrap = 2 * major;
-    std::int64_t x = xMajor ? majorStart + first * majorStep : minorStart + k * minorStep;
-    std::int64_t y = xMajor ? minorStart + k * minorStep : majorStart + first * majorStep;
+    StepError error{line.major, 2 * line.minor, 2 * line.major};
+    if (first > 0) StepAt(first, line.minor, line.major, k, error.error);
+    const std::int64_t along = majorStart + first * line.majorStep;
+    const std::int64_t across = minorStart + k * line.minorStep;
+    const std::int64_t x = line.xMajor ? along : across;
+    const std::int64_t y = line.xMajor ? across : along;
     const std::int64_t steps = last - first + 1;
-    auto dash = static_cast<int>((phase + first) % kDashPeriod);
+    const auto dash = static_cast<int>((phase + first) % kDashPeriod);
     if (target.lookUp) {
-        const int xAlong = xMajor ? majorStep : 0;
-        const int yAlong = xMajor ? 0 : majorStep;
-        const int xAcross = xMajor ? 0 : minorStep;
-        const int yAcross = xMajor ? minorStep : 0;
-        for (std::int64_t i = 0; i < steps; ++i) {
-            if ((!dashed || dash < kDashOn) && Inside(static_cast<int>(x), static_cast<int>(y)))
-                target.pixels[y * target.stride + x] = argb;
-            if (++dash == kDashPeriod) dash = 0;
-            x += xAlong;
-            y += yAlong;
-            error += errorStep;
-            if (error >= errorWrap) {
-                error -= errorWrap;
-                x += xAcross;
-                y += yAcross;
-            }
-        }
+        WalkLookingUp(target.pixels, target.stride, line, x, y, error, steps, dash, argb, dashed,
+                      [this](int px, int py) { return Inside(px, py); });
         return;
     }
-    // Walked as an offset into the pixels.
-    const std::ptrdiff_t along = xMajor ? majorStep : majorStep * target.stride;
-    const std::ptrdiff_t across = xMajor ? minorStep * target.stride : minorStep;
-    std::uint32_t* const pixels = target.pixels;
-    std::ptrdiff_t at = y * target.stride + x;
-    if (!dashed) {
-        for (std::int64_t i = 0; i < steps; ++i) {
-            pixels[at] = argb;
-            at += along;
-            error += errorStep;
-            if (error >= errorWrap) {
-                error -= errorWrap;
-                at += across;
-            }
-        }
-        return;
-    }
-    for (std::int64_t i = 0; i < steps; ++i) {
-        if (dash < kDashOn) pixels[at] = argb;
-        if (++dash == kDashPeriod) dash = 0;
-        at += along;
-        error += errorStep;
-        if (error >= errorWrap) {
-            error -= errorWrap;
-            at += across;
-        }
-    }
+    const std::ptrdiff_t alongOffset =
+        line.xMajor ? line.majorStep : line.majorStep * target.stride;
+    const std::ptrdiff_t acrossOffset =
+        line.xMajor ? line.minorStep * target.stride : line.minorStep;
+    const std::ptrdiff_t at = y * target.stride + x;
+    if (dashed)
+        WalkOffsets<true>(target.pixels, at, alongOffset, acrossOffset, error, steps, dash, argb);
+    else
+        WalkOffsets<false>(target.pixels, at, alongOffset, acrossOffset, error, steps, dash, argb);
 }
 
 void Canvas::WideLine(Point from, Point to) {
