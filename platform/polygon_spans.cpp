@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -136,6 +137,65 @@ class FillEdgeList {
     std::vector<FillEdge>& edges_;
 };
 
+// The polygon's edges cut to box, sorted by their first row; returns the
+// row below the last any of them reaches.
+int CollectEdges(std::span<const FixedPoint> polygon, const PixelRect& box,
+                 std::vector<FillEdge>& edges) {
+    edges.clear();
+    edges.reserve(polygon.size() + 4);
+    FillEdgeList list(box, edges);
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        FixedPoint a = polygon[i];
+        FixedPoint b = polygon[(i + 1) % polygon.size()];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        list.Add(a, b);
+    }
+    if (edges.empty()) return 0;
+    std::ranges::sort(edges, {}, &FillEdge::firstRow);
+    int bottom = 0;
+    for (const FillEdge& e : edges)
+        bottom = std::max(bottom, e.endRow);
+    return bottom;
+}
+
+// The columns spans may cover: the polygon's extent, rounded out to whole
+// pixels (an edge's crossing on a row it barely reaches may lie beyond
+// it), within box.
+std::pair<int, int> SpanColumns(std::span<const FixedPoint> polygon, const PixelRect& box) {
+    std::int64_t lowX = polygon.front().x;
+    std::int64_t highX = lowX;
+    for (const FixedPoint p : polygon) {
+        lowX = std::min(lowX, p.x);
+        highX = std::max(highX, p.x);
+    }
+    return {std::max(box.left, static_cast<int>(FloorDiv(lowX, kOne))),
+            std::min(box.right, static_cast<int>(-FloorDiv(-highX, kOne)))};
+}
+
+// Row y's spans from its sorted crossings: inside after an odd number of
+// crossings; a span runs on over a gap of one pixel to the next.
+void AppendRowSpans(const std::vector<int>& crossings, int y, int xMin, int xMax,
+                    std::vector<PixelSpan>& spans) {
+    int start = INT_MIN;
+    bool inside = false;
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+        const int x = crossings[i];
+        inside = !inside;
+        if (inside) {
+            if (start == INT_MIN) start = x;
+            continue;
+        }
+        const int following = i + 1 < crossings.size() ? crossings[i + 1] : INT_MAX;
+        if (following > x + 1) {
+            const int from = std::max(start, xMin);
+            const int to = std::min(x, xMax);
+            if (from < to) spans.push_back({y, from, to});
+            start = INT_MIN;
+        }
+    }
+}
+
 }  // namespace
 
 FixedPoint ToFixedPoint(double x, double y) {
@@ -150,32 +210,9 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
     PolygonSpanScratch own;
     PolygonSpanScratch& work = scratch != nullptr ? *scratch : own;
     std::vector<FillEdge>& edges = work.edges;
-    edges.clear();
-    edges.reserve(polygon.size() + 4);
-    FillEdgeList list(box, edges);
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        FixedPoint a = polygon[i];
-        FixedPoint b = polygon[(i + 1) % polygon.size()];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        list.Add(a, b);
-    }
+    const int bottom = CollectEdges(polygon, box, edges);
     if (edges.empty()) return;
-    std::ranges::sort(edges, {}, &FillEdge::firstRow);
-    int bottom = 0;
-    for (const FillEdge& e : edges)
-        bottom = std::max(bottom, e.endRow);
-
-    // Spans end at the polygon's extent, rounded out to whole pixels: an
-    // edge's crossing on a row it barely reaches may lie beyond it.
-    std::int64_t lowX = polygon.front().x;
-    std::int64_t highX = lowX;
-    for (const FixedPoint p : polygon) {
-        lowX = std::min(lowX, p.x);
-        highX = std::max(highX, p.x);
-    }
-    const int xMin = std::max(box.left, static_cast<int>(FloorDiv(lowX, kOne)));
-    const int xMax = std::min(box.right, static_cast<int>(-FloorDiv(-highX, kOne)));
+    const auto [xMin, xMax] = SpanColumns(polygon, box);
 
     std::vector<const FillEdge*>& active = work.active;
     std::vector<int>& crossings = work.crossings;
@@ -188,25 +225,7 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
         for (const FillEdge* e : active)
             crossings.push_back(CrossingPixel(*e, y));
         std::ranges::sort(crossings);
-        // Inside after an odd number of crossings; a span runs on over a
-        // gap of one pixel to the next.
-        int start = INT_MIN;
-        bool inside = false;
-        for (std::size_t i = 0; i < crossings.size(); ++i) {
-            const int x = crossings[i];
-            inside = !inside;
-            if (inside) {
-                if (start == INT_MIN) start = x;
-                continue;
-            }
-            const int following = i + 1 < crossings.size() ? crossings[i + 1] : INT_MAX;
-            if (following > x + 1) {
-                const int from = std::max(start, xMin);
-                const int to = std::min(x, xMax);
-                if (from < to) spans.push_back({y, from, to});
-                start = INT_MIN;
-            }
-        }
+        AppendRowSpans(crossings, y, xMin, xMax, spans);
     }
 }
 
