@@ -149,20 +149,19 @@ int CullIndex::CellOf(float value, float origin, float cellsPerDegree, int cells
     return std::min(static_cast<int>(at), cells - 1);
 }
 
-void CullIndex::BuildGrid() {
-    grid_ = {};
-    marks_.assign((entries_.size() + 63) / 64, 0);
+bool CullIndex::Finite(const Entry& e) {
+    return std::isfinite(e.west) && std::isfinite(e.east) && std::isfinite(e.south) &&
+           std::isfinite(e.north);
+}
+
+void CullIndex::MeasureGrid() {
     // The extent of the finite boxes, in order.
     float west = kInfinity;
     float south = kInfinity;
     float east = -kInfinity;
     float north = -kInfinity;
-    const auto finite = [](const Entry& e) {
-        return std::isfinite(e.west) && std::isfinite(e.east) && std::isfinite(e.south) &&
-               std::isfinite(e.north);
-    };
     for (const Entry& e : entries_) {
-        if (!finite(e)) continue;
+        if (!Finite(e)) continue;
         west = std::min({west, e.west, e.east});
         east = std::max({east, e.west, e.east});
         south = std::min({south, e.south, e.north});
@@ -180,48 +179,38 @@ void CullIndex::BuildGrid() {
     grid_.south = south;
     grid_.cellsPerDegreeX = finest > 0 ? static_cast<float>(cells) / (east - west) : 0.0F;
     grid_.cellsPerDegreeY = finest > 0 ? static_cast<float>(cells) / (north - south) : 0.0F;
-    if (finest == 0) return;  // every view walks the whole list
+}
 
-    // Each entry's level and cells: the finest level where its box spans
-    // at most two cells each way (an entry whose edges are out of order
-    // spans the cells between them).
-    struct Place {
-        int level, x0, y0, x1, y1;
-    };
-    std::vector<Place> places(entries_.size());
-    grid_.levelStart.resize(static_cast<std::size_t>(finest) + 2);
+std::size_t CullIndex::LayOutLevels() {
+    grid_.levelStart.resize(static_cast<std::size_t>(grid_.finest) + 2);
     std::size_t total = 0;
-    for (int level = 0; level <= finest; ++level) {
+    for (int level = 0; level <= grid_.finest; ++level) {
         grid_.levelStart[static_cast<std::size_t>(level)] = total;
         total += std::size_t{1} << (2 * level);
     }
     grid_.levelStart.back() = total;
-    std::vector<std::uint32_t> counts(total + 1, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!finite(e)) {
-            places[i].level = -1;
-            continue;
-        }
-        int x0 = CellOf(std::min(e.west, e.east), west, grid_.cellsPerDegreeX, cells);
-        int x1 = CellOf(std::max(e.west, e.east), west, grid_.cellsPerDegreeX, cells);
-        int y0 = CellOf(std::min(e.south, e.north), south, grid_.cellsPerDegreeY, cells);
-        int y1 = CellOf(std::max(e.south, e.north), south, grid_.cellsPerDegreeY, cells);
-        int level = finest;
-        while (level > 0 && ((x1 - x0) > 1 || (y1 - y0) > 1)) {
-            x0 >>= 1;
-            x1 >>= 1;
-            y0 >>= 1;
-            y1 >>= 1;
-            --level;
-        }
-        places[i] = {level, x0, y0, x1, y1};
-        const std::size_t base = grid_.levelStart[static_cast<std::size_t>(level)];
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                ++counts[base + (static_cast<std::size_t>(y) << level) +
-                         static_cast<std::size_t>(x)];
+    return total;
+}
+
+CullIndex::Place CullIndex::PlaceOf(const Entry& e) const {
+    if (!Finite(e)) return {-1, 0, 0, 0, 0};
+    const int cells = 1 << grid_.finest;
+    int x0 = CellOf(std::min(e.west, e.east), grid_.west, grid_.cellsPerDegreeX, cells);
+    int x1 = CellOf(std::max(e.west, e.east), grid_.west, grid_.cellsPerDegreeX, cells);
+    int y0 = CellOf(std::min(e.south, e.north), grid_.south, grid_.cellsPerDegreeY, cells);
+    int y1 = CellOf(std::max(e.south, e.north), grid_.south, grid_.cellsPerDegreeY, cells);
+    int level = grid_.finest;
+    while (level > 0 && ((x1 - x0) > 1 || (y1 - y0) > 1)) {
+        x0 >>= 1;
+        x1 >>= 1;
+        y0 >>= 1;
+        y1 >>= 1;
+        --level;
     }
+    return {level, x0, y0, x1, y1};
+}
+
+void CullIndex::StartCells(const std::vector<std::uint32_t>& counts, std::size_t total) {
     grid_.starts.resize(total + 1);
     std::uint32_t start = 0;
     for (std::size_t cell = 0; cell < total; ++cell) {
@@ -230,6 +219,9 @@ void CullIndex::BuildGrid() {
     }
     grid_.starts[total] = start;
     grid_.filed.resize(start);
+}
+
+void CullIndex::FileEntries(const std::vector<Place>& places) {
     std::vector<std::uint32_t> next(grid_.starts.begin(), grid_.starts.end() - 1);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Place& p = places[i];
@@ -238,12 +230,26 @@ void CullIndex::BuildGrid() {
             grid_.unfiled.push_back(f);
             continue;
         }
-        const std::size_t base = grid_.levelStart[static_cast<std::size_t>(p.level)];
-        for (int y = p.y0; y <= p.y1; ++y)
-            for (int x = p.x0; x <= p.x1; ++x)
-                grid_.filed[next[base + (static_cast<std::size_t>(y) << p.level) +
-                                 static_cast<std::size_t>(x)]++] = f;
+        ForEachCell(p, [&](std::size_t cell) { grid_.filed[next[cell]++] = f; });
     }
+}
+
+void CullIndex::BuildGrid() {
+    grid_ = {};
+    marks_.assign((entries_.size() + 63) / 64, 0);
+    MeasureGrid();
+    if (grid_.finest == 0) return;  // every view walks the whole list
+
+    // Each entry's level and cells, counted per cell, then filed.
+    std::vector<Place> places(entries_.size());
+    const std::size_t total = LayOutLevels();
+    std::vector<std::uint32_t> counts(total + 1, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        places[i] = PlaceOf(entries_[i]);
+        if (places[i].level >= 0) ForEachCell(places[i], [&](std::size_t cell) { ++counts[cell]; });
+    }
+    StartCells(counts, total);
+    FileEntries(places);
 }
 
 void CullIndex::Build(const ElementList& list, std::uint64_t changes) {

@@ -98,6 +98,32 @@ class CullIndex {
         std::vector<Filed> unfiled;  // no finite box
     };
     void BuildGrid();
+    static bool Finite(const Entry& e);
+    // Sets grid_'s extent, finest level and cells per degree from the
+    // finite boxes.
+    void MeasureGrid();
+    // Sets grid_.levelStart; returns the number of cells of all levels.
+    std::size_t LayOutLevels();
+    // Where an entry is filed: the finest level where its box spans at most
+    // two cells each way (an entry whose edges are out of order spans the
+    // cells between them), and those cells; level -1 for no finite box.
+    struct Place {
+        int level, x0, y0, x1, y1;
+    };
+    Place PlaceOf(const Entry& e) const;
+    // Calls visit with the index in grid_.starts of each of p's cells.
+    template <class Visit>
+    void ForEachCell(const Place& p, Visit visit) const {
+        const std::size_t base = grid_.levelStart[static_cast<std::size_t>(p.level)];
+        for (int y = p.y0; y <= p.y1; ++y)
+            for (int x = p.x0; x <= p.x1; ++x)
+                visit(base + (static_cast<std::size_t>(y) << p.level) +
+                      static_cast<std::size_t>(x));
+    }
+    // Sets grid_.starts from the entries counted per cell, and sizes
+    // grid_.filed to hold them.
+    void StartCells(const std::vector<std::uint32_t>& counts, std::size_t total);
+    void FileEntries(const std::vector<Place>& places);
     // A list of this many elements or more has the memory of its elements
     // and of what their draws read backed by large pages: a frame visits
     // thousands of them scattered over the heap.
