@@ -223,7 +223,7 @@ bool CMapFile::DetectBinarySignature() {
     return true;
 }
 
-HeaderResult CMapFile::ReadHeader() {
+bool CMapFile::ReadHeaderLine() {
     binary_ = DetectBinarySignature();
     if (binary_) {
         // The signature line is a comment; the header line is one byte per
@@ -234,20 +234,15 @@ HeaderResult CMapFile::ReadHeader() {
         version_ = 0;
     }
     ClearEndOfFile();
-    if (!SetPosition(DataStart())) return HeaderResult::kUnreadable;
+    if (!SetPosition(DataStart())) return false;
     const auto line = ReadNextDataLine(L'\n', L';', kDataLineOptions);
-    if (!line) return HeaderResult::kUnreadable;
+    if (!line) return false;
     headerText_.assign(line->substr(0, kHeaderTextLimit));
     dataStart = GetPosition();
+    return true;
+}
 
-    std::wstring text = headerText_;
-    FoldFullWidthText(text);
-    const std::wstring_view view(text);
-    const ParsedCoordinates first = ParseCoordinates(view, utm_);
-    if (first.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
-    const ParsedCoordinates second = ParseCoordinates(view.substr(first.consumed), utm_);
-    if (second.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
-
+void CMapFile::TakeCorners(const ParsedCoordinates& first, const ParsedCoordinates& second) {
     core::WaypointRecord corner1(first.latitude, first.lonWest, false);
     core::WaypointRecord corner2(second.latitude, second.lonWest, false);
     cornerDistance_ = CornerDistanceMiles(earth_, corner1, corner2);
@@ -257,11 +252,9 @@ HeaderResult CMapFile::ReadHeader() {
     SetCenter(centre);
     Project(corner1, corner1X_, corner1Y_);
     Project(corner2, corner2X_, corner2Y_);
+}
 
-    // The radius with its unit letter, then the scale, after the 12th comma.
-    const std::size_t radiusAt = first.consumed + second.consumed;
-    if (radiusAt >= view.size() || view[radiusAt - 1] != L',') return HeaderResult::kRefused;
-    const std::wstring_view rest = view.substr(radiusAt);
+HeaderResult CMapFile::TakeRadiusAndScale(std::wstring_view rest) {
     const auto radius = platform::ScanFloat(rest);
     if (!radius) return HeaderResult::kRefused;
     // Corners that coincide leave no map to show (and divide by zero later).
@@ -280,6 +273,12 @@ HeaderResult CMapFile::ReadHeader() {
     hasScale_ = true;
     headerScale_ = headerScale > 0.0F ? headerScale : cornerDistance_;
     scale_ = headerScale_;
+    TakeUnit(letter);
+    headerRadius_ = radius->value * unitFactor_;
+    return HeaderResult::kRead;
+}
+
+void CMapFile::TakeUnit(wchar_t letter) {
     switch (letter) {
         case L'K':
         case L'k':
@@ -295,8 +294,23 @@ HeaderResult CMapFile::ReadHeader() {
             unitLetter_ = L'M';
             unitFactor_ = 1.0F;
     }
-    headerRadius_ = radius->value * unitFactor_;
-    return HeaderResult::kRead;
+}
+
+HeaderResult CMapFile::ReadHeader() {
+    if (!ReadHeaderLine()) return HeaderResult::kUnreadable;
+    std::wstring text = headerText_;
+    FoldFullWidthText(text);
+    const std::wstring_view view(text);
+    const ParsedCoordinates first = ParseCoordinates(view, utm_);
+    if (first.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
+    const ParsedCoordinates second = ParseCoordinates(view.substr(first.consumed), utm_);
+    if (second.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
+    TakeCorners(first, second);
+
+    // The radius with its unit letter, then the scale, after the 12th comma.
+    const std::size_t radiusAt = first.consumed + second.consumed;
+    if (radiusAt >= view.size() || view[radiusAt - 1] != L',') return HeaderResult::kRefused;
+    return TakeRadiusAndScale(view.substr(radiusAt));
 }
 
 void CMapFile::SetCenter(const core::WaypointRecord& centre) {

@@ -187,6 +187,13 @@ class CMapFile : public core::TextFile {
 
   private:
     bool DetectBinarySignature();
+    // ReadHeader's steps: the header line read into headerText_ (false when
+    // there is none), the corners' projection taken, then the radius, scale
+    // and unit after them.
+    bool ReadHeaderLine();
+    void TakeCorners(const ParsedCoordinates& first, const ParsedCoordinates& second);
+    HeaderResult TakeRadiusAndScale(std::wstring_view rest);
+    void TakeUnit(wchar_t letter);
     bool AppendTextRecord(const core::WaypointRecord& position, std::int32_t code);
     bool AppendLines(std::wstring_view lines);
     bool AppendBinaryRecord(const core::WaypointRecord& position, std::int32_t code);
