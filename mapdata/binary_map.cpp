@@ -49,6 +49,47 @@ std::unique_ptr<CMapElement> ReadRecord(BinaryReader& in, std::uint32_t kind, in
 
 bool IsElementKind(std::uint32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
 
+// The records' bytes, read whole: kNone when the file has none to give.
+enum class RecordBytes { kRead, kNone, kNoMemory };
+
+RecordBytes ReadRecordBytes(CMapFile& mapFile, std::vector<unsigned char>& bytes) {
+    const auto length = mapFile.GetLength();
+    if (!length || *length < mapFile.dataStart) return RecordBytes::kNone;
+    try {
+        bytes.resize(static_cast<std::size_t>(*length - mapFile.dataStart));
+    } catch (const std::bad_alloc&) {
+        return RecordBytes::kNoMemory;
+    }
+    if (!mapFile.SetPosition(mapFile.dataStart)) return RecordBytes::kNone;
+    bytes.resize(mapFile.ReadBytes(bytes.data(), bytes.size()));
+    return RecordBytes::kRead;
+}
+
+// A source zone and its enlarged copy follow each other with the same
+// serial; they are numbered afresh for this load.
+class ZonePairing {
+  public:
+    void Number(CMapElement& element, std::int32_t& zoneCounter) {
+        const std::int32_t serial = element.zoneSerial;
+        bool paired = false;
+        if (previousSerial_ != 0 && serial == previousSerial_ && previous_ != nullptr) {
+            previous_->zoneSerial = zoneCounter;
+            element.zoneSerial = zoneCounter;
+            paired = true;
+        } else if (previousSerial_ != 0) {
+            ++zoneCounter;
+        }
+        previousSerial_ = serial;
+        previous_ = paired ? nullptr : &element;
+    }
+    // Never splice away an element whose partner may still follow.
+    bool MaySplice() const { return previous_ == nullptr || previousSerial_ == 0; }
+
+  private:
+    CMapElement* previous_ = nullptr;
+    std::int32_t previousSerial_ = 0;
+};
+
 }  // namespace
 
 std::string BuildBinaryMap(const BinaryMapLists& lists, std::wstring_view headerText) {
@@ -77,21 +118,19 @@ bool ReadBinaryMap(MapReadContext& context, CMapFile& mapFile) {
         context.error = MapReadError::kVersionTooNew;
         return false;
     }
-    const auto length = mapFile.GetLength();
-    if (!length || *length < mapFile.dataStart) return true;
     std::vector<unsigned char> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(*length - mapFile.dataStart));
-    } catch (const std::bad_alloc&) {
-        context.error = MapReadError::kNoMemory;
-        return false;
+    switch (ReadRecordBytes(mapFile, bytes)) {
+        case RecordBytes::kRead:
+            break;
+        case RecordBytes::kNone:
+            return true;
+        case RecordBytes::kNoMemory:
+            context.error = MapReadError::kNoMemory;
+            return false;
     }
-    if (!mapFile.SetPosition(mapFile.dataStart)) return true;
-    bytes.resize(mapFile.ReadBytes(bytes.data(), bytes.size()));
 
     BinaryReader in(bytes);
-    CMapElement* previous = nullptr;
-    std::int32_t previousSerial = 0;
+    ZonePairing zones;
     while (!context.StopRequested()) {
         std::uint32_t kind = 0;
         if (!in.Word(kind)) {
@@ -108,19 +147,7 @@ bool ReadBinaryMap(MapReadContext& context, CMapFile& mapFile) {
             context.error = MapReadError::kDamaged;
             return false;
         }
-        // A source zone and its enlarged copy follow each other with the
-        // same serial; they are numbered afresh for this load.
-        const std::int32_t serial = element->zoneSerial;
-        bool paired = false;
-        if (previousSerial != 0 && serial == previousSerial && previous != nullptr) {
-            previous->zoneSerial = context.zoneCounter;
-            element->zoneSerial = context.zoneCounter;
-            paired = true;
-        } else if (previousSerial != 0) {
-            ++context.zoneCounter;
-        }
-        previousSerial = serial;
-        previous = paired ? nullptr : element.get();
+        zones.Number(*element, context.zoneCounter);
         const TargetList target = RouteOf(*element);
         try {
             context.Add(target, std::move(element));
@@ -128,8 +155,7 @@ bool ReadBinaryMap(MapReadContext& context, CMapFile& mapFile) {
             context.error = MapReadError::kNoMemory;
             return false;
         }
-        // Never splice away an element whose partner may still follow.
-        if (previous == nullptr || previousSerial == 0) context.AfterElements();
+        if (zones.MaySplice()) context.AfterElements();
     }
     return true;
 }
