@@ -193,6 +193,11 @@ class TextMapReader {
     void ScaleLine(wstring_view text);
     bool Include(wstring_view name);
     void Record(wstring_view line);
+    // Record's kinds of vertex: of the free polyline (code 0), with a thin
+    // or wide pen (codes -1 and -3), and the first of a filled area (-2).
+    void FreeVertex(const core::WaypointRecord& at);
+    void PenVertex(const core::WaypointRecord& at, std::int32_t code, wstring_view text);
+    void StartArea(const core::WaypointRecord& at, wstring_view text);
 
     void Vertex(const core::WaypointRecord& at, std::int32_t pen, std::uint32_t kind);
     void StartPolyline(float lonWest, float latitude, bool withPoint);
@@ -206,6 +211,17 @@ class TextMapReader {
     void ZoneLimits(wstring_view text);
     void Label(const core::WaypointRecord& at, wstring_view text);
     void Symbol(const core::WaypointRecord& at, std::int32_t code, wstring_view text);
+    // A symbol text starting with a backslash has its note on the next raw
+    // line: the backslash is taken off and the note read; false when the
+    // file ends first.
+    bool SymbolNote(wstring_view& text, std::optional<std::wstring>& note);
+    // The circles ('@') and rings ('.') of a symbol record from text[pos]
+    // on; returns where they end.
+    std::size_t SymbolCircles(const core::WaypointRecord& at, wstring_view text, std::size_t pos,
+                              bool& makeSymbol, std::vector<CMapCircleElement*>& zoneCircles);
+    // A symbol's own scale values after its name (rest from the comma on),
+    // else the current ones.
+    std::array<float, 4> SymbolScales(wstring_view afterName) const;
     // Adds a circle of a symbol record: to its list, or as a zone (with its
     // enlarged copy) while zone limits are pending; returns the zone
     // elements made.
@@ -339,6 +355,42 @@ bool TextMapReader::Include(wstring_view rawName) {
     return done;
 }
 
+void TextMapReader::FreeVertex(const core::WaypointRecord& at) {
+    if (!free_) {
+        free_ = std::make_unique<CMapPolyElement>();
+        free_->scale1 = 0.0F;
+        free_->scale2 = 0.0F;
+    }
+    free_->AddPoint(static_cast<float>(at.longitude), static_cast<float>(at.latitude),
+                    kFreePolylinePen, 1);
+}
+
+void TextMapReader::PenVertex(const core::WaypointRecord& at, std::int32_t code,
+                              wstring_view text) {
+    std::int32_t c2 = 0;
+    if (const auto v = platform::ScanInt(text)) c2 = v->value;
+    if (Magnitude(c2) > 16) c2 = 0;
+    std::int32_t pen = 0;
+    if (code == -1) {
+        pen = c2 > 0 ? c2 - 1 : (c2 < 0 ? 15 - c2 : lastThinPen_);
+        lastThinPen_ = pen;
+    } else {
+        pen = c2 != 0 ? static_cast<std::int32_t>(Magnitude(c2)) + 31 : lastWidePen_;
+        lastWidePen_ = pen;
+    }
+    currentPen_ = pen;
+    Vertex(at, pen, code == -1 ? 1 : 3);
+}
+
+void TextMapReader::StartArea(const core::WaypointRecord& at, wstring_view text) {
+    FinishCurrent();
+    currentPen_ = 1;
+    lastThinPen_ = 1;
+    lastWidePen_ = kFirstWidePen;
+    StartPolyline(static_cast<float>(at.longitude), static_cast<float>(at.latitude), true);
+    FillText(text);
+}
+
 void TextMapReader::Record(wstring_view line) {
     const std::optional<RecordHead> head = ParseRecordHead(line, file_.Utm());
     if (!head) {
@@ -350,38 +402,14 @@ void TextMapReader::Record(wstring_view line) {
     const core::WaypointRecord at(head->latitude, head->lonWest, false);
     switch (k) {
         case 0:
-            if (!free_) {
-                free_ = std::make_unique<CMapPolyElement>();
-                free_->scale1 = 0.0F;
-                free_->scale2 = 0.0F;
-            }
-            free_->AddPoint(static_cast<float>(at.longitude), static_cast<float>(at.latitude),
-                            kFreePolylinePen, 1);
+            FreeVertex(at);
             return;
         case -1:
-        case -3: {
-            std::int32_t c2 = 0;
-            if (const auto v = platform::ScanInt(text)) c2 = v->value;
-            if (Magnitude(c2) > 16) c2 = 0;
-            std::int32_t pen = 0;
-            if (k == -1) {
-                pen = c2 > 0 ? c2 - 1 : (c2 < 0 ? 15 - c2 : lastThinPen_);
-                lastThinPen_ = pen;
-            } else {
-                pen = c2 != 0 ? static_cast<std::int32_t>(Magnitude(c2)) + 31 : lastWidePen_;
-                lastWidePen_ = pen;
-            }
-            currentPen_ = pen;
-            Vertex(at, pen, k == -1 ? 1 : 3);
+        case -3:
+            PenVertex(at, k, text);
             return;
-        }
         case -2:
-            FinishCurrent();
-            currentPen_ = 1;
-            lastThinPen_ = 1;
-            lastWidePen_ = kFirstWidePen;
-            StartPolyline(static_cast<float>(at.longitude), static_cast<float>(at.latitude), true);
-            FillText(text);
+            StartArea(at, text);
             return;
         case -4:
             FreeArcs(at, text);
@@ -725,25 +753,23 @@ std::unique_ptr<CMapCircleElement> TextMapReader::AtCircle(wstring_view entry, b
     return circle;
 }
 
-void TextMapReader::Symbol(const core::WaypointRecord& at, std::int32_t code, wstring_view text) {
-    std::optional<std::wstring> note;
-    if (!text.empty() && text[0] == L'\\') {
-        text.remove_prefix(1);
-        const auto line = NextRawLine();
-        if (!line) {
-            ended_ = true;
-            context_.endsInsideRecord = true;
-            return;
-        }
-        note = WithLineBreaks(*line);
+bool TextMapReader::SymbolNote(wstring_view& text, std::optional<std::wstring>& note) {
+    if (text.empty() || text[0] != L'\\') return true;
+    text.remove_prefix(1);
+    const auto line = NextRawLine();
+    if (!line) {
+        ended_ = true;
+        context_.endsInsideRecord = true;
+        return false;
     }
-    std::size_t pos = 0;
-    const std::optional<float> elevation = SymbolElevation(text, pos);
+    note = WithLineBreaks(*line);
+    return true;
+}
 
-    // Circles ('@') and rings ('.') around the symbol.
-    bool makeSymbol = true;
+std::size_t TextMapReader::SymbolCircles(const core::WaypointRecord& at, wstring_view text,
+                                         std::size_t pos, bool& makeSymbol,
+                                         std::vector<CMapCircleElement*>& zoneCircles) {
     float ringRadius = 0.0F;  // statute miles
-    std::vector<CMapCircleElement*> zoneCircles;
     while (pos < text.size() && (text[pos] == L'@' || text[pos] == L'.')) {
         std::unique_ptr<CMapCircleElement> circle;
         if (text[pos] == L'.') {
@@ -764,20 +790,32 @@ void TextMapReader::Symbol(const core::WaypointRecord& at, std::int32_t code, ws
                           static_cast<float>(at.z)};
         SymbolCircle(std::move(circle), zoneCircles);
     }
+    return pos;
+}
+
+std::array<float, 4> TextMapReader::SymbolScales(wstring_view afterName) const {
+    if (afterName.empty()) return context_.scales;
+    std::array<float, 4> v{};
+    const int n = ScanSeparated(afterName.substr(1), v);
+    if (n < 2) return context_.scales;
+    return {v[0] * sizeFactor_, v[1] * sizeFactor_, n == 4 ? v[2] * sizeFactor_ : 0.0F,
+            n == 4 ? v[3] * sizeFactor_ : 0.0F};
+}
+
+void TextMapReader::Symbol(const core::WaypointRecord& at, std::int32_t code, wstring_view text) {
+    std::optional<std::wstring> note;
+    if (!SymbolNote(text, note)) return;
+    std::size_t pos = 0;
+    const std::optional<float> elevation = SymbolElevation(text, pos);
+    bool makeSymbol = true;
+    std::vector<CMapCircleElement*> zoneCircles;
+    pos = SymbolCircles(at, text, pos, makeSymbol, zoneCircles);
 
     // The name, then up to four scale values of its own.
     const wstring_view rest = text.substr(std::min(pos, text.size()));
-    const std::size_t comma = rest.find(L',');
+    const std::size_t comma = std::min(rest.find(L','), rest.size());
     std::wstring name(rest.substr(0, comma));
-    std::array<float, 4> scales = context_.scales;
-    if (comma != wstring_view::npos) {
-        std::array<float, 4> v{};
-        const int n = ScanSeparated(rest.substr(comma + 1), v);
-        if (n >= 2) {
-            scales = {v[0] * sizeFactor_, v[1] * sizeFactor_, n == 4 ? v[2] * sizeFactor_ : 0.0F,
-                      n == 4 ? v[3] * sizeFactor_ : 0.0F};
-        }
-    }
+    const std::array<float, 4> scales = SymbolScales(rest.substr(comma));
     if (!zoneCircles.empty()) NameZoneCircles(name, zoneCircles);
     if (!makeSymbol) return;
 
