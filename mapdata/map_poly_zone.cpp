@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "mapdata/map_poly_element.h"
@@ -51,6 +52,52 @@ void ForEachMergedEdge(std::span<const PlanePoint> points, double cosLat, EdgeFn
         start = points[i];
     }
     if (!SamePlanePoint(points.back(), points.front())) edge(start, points.front());
+}
+
+// Vertices of a zone closer than this to each other count as one.
+constexpr double kSameZoneVertex = 1.5e-5;
+
+double ZoneGap(std::span<const MapPoint> points, std::size_t from, std::size_t to) {
+    return UnitCourseAndDistance(points[from].Position(), points[to].Position()).distance;
+}
+
+// The next vertex of a closed outline far enough from vertex i; n when
+// none is.
+std::size_t NextApart(std::span<const MapPoint> points, std::size_t i) {
+    std::size_t next = i + 1;
+    while (next < points.size() && ZoneGap(points, i, next) < kSameZoneVertex)
+        ++next;
+    return next;
+}
+
+// The previous vertex far enough from vertex i, walking back (from the
+// second-to-last for the first vertex).
+std::size_t PreviousApart(std::span<const MapPoint> points, std::size_t i) {
+    const std::size_t n = points.size();
+    std::size_t previous = i == 0 ? n - 2 : i - 1;
+    for (std::size_t steps = 0; steps < n && ZoneGap(points, i, previous) < kSameZoneVertex;
+         ++steps) {
+        previous = previous == 0 ? n - 2 : previous - 1;
+    }
+    return previous;
+}
+
+// The course outwards from a vertex whose edges leave on courses back and
+// forward, for an outline winding as winding (1 or -1).
+double OutwardBisector(double back, double forward, int winding) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    double bisector = (back + forward) / 2.0;
+    if (back < forward) bisector += std::numbers::pi;
+    if (bisector > kTurn) bisector -= kTurn;
+    if (winding == 1) bisector += std::numbers::pi;
+    if (bisector > kTurn) bisector -= kTurn;
+    return bisector;
+}
+
+void PlaceVertex(MapPoint& point, const UnitVector& at) {
+    point.x = at.x;
+    point.y = at.y;
+    point.z = at.z;
 }
 
 }  // namespace
@@ -161,61 +208,36 @@ void CMapPolyElement::PrepareZone(float margin) {
     if (n <= 3 || margin == 0.0F) return;
     if (winding_ == 0) ComputeWinding();
     if (winding_ == 0) return;
-
-    // Vertices closer than this to each other count as one.
-    constexpr double kSameVertex = 1.5e-5;
-    constexpr double kTurn = 2.0 * std::numbers::pi;
     // At a spike the bisector meets the edges at a right angle's complement
     // of zero: move by the margin itself rather than towards infinity.
     constexpr double kSpikeSine = 1e-6;
 
     const std::vector<MapPoint> original = points_;
-    const auto course = [&](std::size_t from, std::size_t to) {
-        return UnitCourseAndDistance(original[from].Position(), original[to].Position());
-    };
-
     std::size_t i = 0;
     while (i + 1 < n) {
         // The next vertex far enough away; none: this one and the rest stay
         // where this one is.
-        std::size_t next = i + 1;
-        while (next < n && course(i, next).distance < kSameVertex) ++next;
+        const std::size_t next = NextApart(original, i);
         if (next >= n) {
-            for (std::size_t j = i + 1; j + 1 < n; ++j) {
-                points_[j].x = points_[i].x;
-                points_[j].y = points_[i].y;
-                points_[j].z = points_[i].z;
-            }
+            for (std::size_t j = i + 1; j + 1 < n; ++j)
+                PlaceVertex(points_[j], points_[i].Position());
             break;
         }
-        // The previous vertex far enough away, walking back (from the
-        // second-to-last for the first vertex).
-        std::size_t previous = i == 0 ? n - 2 : i - 1;
-        for (std::size_t steps = 0; steps < n && course(i, previous).distance < kSameVertex;
-             ++steps) {
-            previous = previous == 0 ? n - 2 : previous - 1;
-        }
-        const double back = course(i, previous).course;
-        const double forward = course(i, next).course;
-        double bisector = (back + forward) / 2.0;
-        if (back < forward) bisector += std::numbers::pi;
-        if (bisector > kTurn) bisector -= kTurn;
-        if (winding_ == 1) bisector += std::numbers::pi;
-        if (bisector > kTurn) bisector -= kTurn;
+        const std::size_t previous = PreviousApart(original, i);
+        const double back =
+            UnitCourseAndDistance(original[i].Position(), original[previous].Position()).course;
+        const double forward =
+            UnitCourseAndDistance(original[i].Position(), original[next].Position()).course;
+        const double bisector = OutwardBisector(back, forward, winding_);
         const double sine = std::fabs(std::sin(back - bisector));
         const double distance = sine < kSpikeSine ? margin : margin / sine;
         const UnitVector moved =
             ToUnitVector(SphericalDirect(original[i].Position(), distance, bisector));
-        for (std::size_t j = i; j < next; ++j) {
-            points_[j].x = moved.x;
-            points_[j].y = moved.y;
-            points_[j].z = moved.z;
-        }
+        for (std::size_t j = i; j < next; ++j)
+            PlaceVertex(points_[j], moved);
         i = next;
     }
-    points_.back().x = points_.front().x;
-    points_.back().y = points_.front().y;
-    points_.back().z = points_.front().z;
+    PlaceVertex(points_.back(), points_.front().Position());
     ComputeBounds();
 }
 
