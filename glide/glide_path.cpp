@@ -1,6 +1,7 @@
 #include "glide/glide_path.h"
 
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "core/geodesy.h"
@@ -53,6 +54,82 @@ void FillRestOfLeg(const GlidePathLeg& leg, const GlidePoint& legEnd, int slot, 
     out.plannedAltitude[static_cast<std::size_t>(slot)] = elevation;
 }
 
+// Whether the arguments name a slot and legs of info that were sampled.
+bool ClearanceCallValid(const RouteTerrainInfo& info, int slot, int firstLeg, int lastLeg) {
+    const int legCount = info.legCount;
+    return slot >= 0 && slot < kGlideSlots && !info.legs.empty() && legCount >= 1 &&
+           info.legs.size() >= static_cast<std::size_t>(legCount) + 1 && lastLeg < legCount &&
+           firstLeg >= 0 && firstLeg < legCount;
+}
+
+// The first sample whose clearance falls below the margin: its leg (-1
+// while none) and how far into the leg it lies.
+struct FirstConflict {
+    int leg = -1;
+    float along = 0.0F;
+};
+
+// The conflict at sample j of n of a leg, taken under the board's lock.
+void RecordConflict(GlidePathBoard& board, TerrainConflict& conflict, const GlidePathLeg& leg,
+                    const GlidePoint& legEnd, std::size_t j, std::size_t n) {
+    const GlidePoint at =
+        Between(leg.start, legEnd, static_cast<double>(j) / static_cast<double>(n));
+    const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
+    conflict.elevation = leg.samples[j];
+    conflict.valid = true;
+    conflict.foundNow = true;
+    conflict.latitude = at.latitude;
+    conflict.lonWest = at.lonWest;
+}
+
+// Leg i's samples against the straight glide between its planned
+// altitudes: the lowest clearance goes to result, the first sample below
+// the margin to found (and to conflict when there is one). False for a leg
+// of fewer than two samples.
+bool ScanLegClearance(std::span<GlidePathLeg> legs, int i, int slot, float margin,
+                      RouteTerrainInfo::Slot& result, FirstConflict& found, GlidePathBoard& board,
+                      TerrainConflict* conflict) {
+    const auto s = static_cast<std::size_t>(slot);
+    GlidePathLeg& leg = legs[static_cast<std::size_t>(i)];
+    const GlidePoint& legEnd = legs[static_cast<std::size_t>(i) + 1].start;
+    ResetSlot(leg, slot);
+    const std::size_t n = leg.samples.size();
+    if (n < 2) return false;
+    const float h0 = leg.plannedAltitude[s];
+    const float h1 = legs[static_cast<std::size_t>(i) + 1].plannedAltitude[s];
+    for (std::size_t j = 0; j < n; ++j) {
+        const float clearance =
+            static_cast<float>(j) * (h1 - h0) / static_cast<float>(n - 1) + h0 - leg.samples[j];
+        if (clearance < result.minimumClearance) {
+            result.minimumClearance = clearance;
+            result.lowestLeg = i;
+            result.lowestSample = static_cast<int>(j);
+        }
+        if (found.leg < 0 && clearance + margin < 0.0F) {
+            found = {i, static_cast<float>(j) * leg.length / static_cast<float>(n)};
+            if (conflict != nullptr) RecordConflict(board, *conflict, leg, legEnd, j, n);
+        }
+    }
+    return true;
+}
+
+// The lowest point's distance along the route, kept in its leg too, and
+// the rest of its leg from there in out.
+void TakeLowest(std::span<GlidePathLeg> legs, int slot, RouteTerrainInfo::Slot& result,
+                GlidePathLeg& out) {
+    const auto s = static_cast<std::size_t>(slot);
+    GlidePathLeg& lowest = legs[static_cast<std::size_t>(result.lowestLeg)];
+    const std::size_t n = lowest.samples.size();
+    if (n < 2) return;  // nothing lay below the start clearance
+    const float along =
+        static_cast<float>(result.lowestSample) * lowest.length / static_cast<float>(n - 1);
+    result.lowestDistance = LengthBefore(legs, result.lowestLeg) + along;
+    lowest.lowestDistance[s] = along;
+    lowest.lowestSample[s] = result.lowestSample;
+    FillRestOfLeg(lowest, legs[static_cast<std::size_t>(result.lowestLeg) + 1].start, slot,
+                  result.lowestSample, along, out);
+}
+
 }  // namespace
 
 void GlidePathBoard::InitGlidePathBuffers() {
@@ -101,15 +178,9 @@ int SampleGlidePath(const core::ElevationModel* model, std::span<GlidePathLeg> r
 
 bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool recordConflict,
                             int slot, float margin, int firstLeg, int lastLeg) {
-    const int legCount = info.legCount;
-    if (slot < 0 || slot >= kGlideSlots || info.legs.empty() || legCount < 1 ||
-        info.legs.size() < static_cast<std::size_t>(legCount) + 1 || lastLeg >= legCount ||
-        firstLeg < 0 || firstLeg >= legCount) {
-        return false;
-    }
-    if (lastLeg < firstLeg) lastLeg = legCount - 1;
+    if (!ClearanceCallValid(info, slot, firstLeg, lastLeg)) return false;
+    if (lastLeg < firstLeg) lastLeg = info.legCount - 1;
     const auto s = static_cast<std::size_t>(slot);
-    GlidePathLeg& out = board.ConflictLegs[s];
     TerrainConflict* conflict = recordConflict ? &board.GlidePathConflict : nullptr;
     const auto legs = info.legs;
 
@@ -122,57 +193,16 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool 
         const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
         conflict->foundNow = !conflict->valid;
     }
-
-    int conflictLeg = -1;
-    float conflictAlong = 0.0F;
+    FirstConflict found;
     for (int i = firstLeg; i <= lastLeg; ++i) {
-        GlidePathLeg& leg = legs[static_cast<std::size_t>(i)];
-        const GlidePoint& legEnd = legs[static_cast<std::size_t>(i) + 1].start;
-        ResetSlot(leg, slot);
-        const std::size_t n = leg.samples.size();
-        if (n < 2) return false;
-        const float h0 = leg.plannedAltitude[s];
-        const float h1 = legs[static_cast<std::size_t>(i) + 1].plannedAltitude[s];
-        for (std::size_t j = 0; j < n; ++j) {
-            const float clearance =
-                static_cast<float>(j) * (h1 - h0) / static_cast<float>(n - 1) + h0 - leg.samples[j];
-            if (clearance < result.minimumClearance) {
-                result.minimumClearance = clearance;
-                result.lowestLeg = i;
-                result.lowestSample = static_cast<int>(j);
-            }
-            if (conflictLeg < 0 && clearance + margin < 0.0F) {
-                conflictLeg = i;
-                conflictAlong = static_cast<float>(j) * leg.length / static_cast<float>(n);
-                if (conflict != nullptr) {
-                    const GlidePoint at =
-                        Between(leg.start, legEnd, static_cast<double>(j) / static_cast<double>(n));
-                    const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
-                    conflict->elevation = leg.samples[j];
-                    conflict->valid = true;
-                    conflict->foundNow = true;
-                    conflict->latitude = at.latitude;
-                    conflict->lonWest = at.lonWest;
-                }
-            }
-        }
+        if (!ScanLegClearance(legs, i, slot, margin, result, found, board, conflict)) return false;
     }
     if (conflict != nullptr) {
         const platform::CriticalSectionLock lock(board.GlidePathConflictLock);
         if (!conflict->foundNow) conflict->valid = false;
     }
-
-    if (conflictLeg >= 0) result.conflictDistance = LengthBefore(legs, conflictLeg) + conflictAlong;
-    GlidePathLeg& lowest = legs[static_cast<std::size_t>(result.lowestLeg)];
-    const std::size_t n = lowest.samples.size();
-    if (n < 2) return true;  // nothing lay below the start clearance
-    const float along =
-        static_cast<float>(result.lowestSample) * lowest.length / static_cast<float>(n - 1);
-    result.lowestDistance = LengthBefore(legs, result.lowestLeg) + along;
-    lowest.lowestDistance[s] = along;
-    lowest.lowestSample[s] = result.lowestSample;
-    FillRestOfLeg(lowest, legs[static_cast<std::size_t>(result.lowestLeg) + 1].start, slot,
-                  result.lowestSample, along, out);
+    if (found.leg >= 0) result.conflictDistance = LengthBefore(legs, found.leg) + found.along;
+    TakeLowest(legs, slot, result, board.ConflictLegs[s]);
     return true;
 }
 
