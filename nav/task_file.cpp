@@ -217,6 +217,153 @@ void AppendSection(std::wstring& out, const CTask& task, int section) {
     }
 }
 
+// Sets record's position, in radians, with its unit vector; false,
+// changing nothing, for a position on no place on the earth.
+bool PlaceRecord(core::WaypointRecord& record, double latitude, double longitude) {
+    if (!IsPlausible(latitude, longitude)) return false;
+    record.latitude = latitude;
+    record.longitude = longitude;
+    record.ComputeUnitVector();
+    return true;
+}
+
+// The altitude given, else (when record has none yet) the terrain's
+// elevation there.
+void SetRecordAltitude(const core::ElevationModelSlot* terrain, core::WaypointRecord& record,
+                       std::optional<float> altitude) {
+    if (altitude) {
+        record.altitude = *altitude;
+        record.altitudeKnown = true;
+    }
+    if (!record.altitudeKnown) TakeElevation(terrain, record);
+}
+
+// A point line: the name before its first comma, then the latitude and
+// the longitude as degrees, minutes and seconds, and the altitude.
+struct PointFields {
+    std::wstring_view name;
+    double latitude = 0.0;  // radians
+    double longitude = 0.0;
+    std::optional<float> altitude;
+};
+
+std::optional<PointFields> ParsePointFields(std::wstring_view line) {
+    const std::size_t comma = line.find_first_of(L",\xFF0C");
+    if (comma == std::wstring_view::npos) return std::nullopt;
+    const std::wstring rest = Folded(line.substr(comma + 1));
+    double values[6] = {};
+    float altitude = 0.0F;
+    std::size_t latitudeField = 0;
+    std::size_t longitudeField = 0;
+    const int count = FieldScanner(rest)
+                          .Double(values[0], &latitudeField)
+                          .Skip()
+                          .Double(values[1])
+                          .Skip()
+                          .Double(values[2])
+                          .Skip()
+                          .Double(values[3], &longitudeField)
+                          .Skip()
+                          .Double(values[4])
+                          .Skip()
+                          .Double(values[5])
+                          .Skip()
+                          .Float(altitude)
+                          .Count();
+    if (count < 6) return std::nullopt;
+    const std::wstring_view text(rest);
+    return PointFields{platform::TrimRight(line.substr(0, comma), platform::kWideCBlanks),
+                       AngleRadians(values[0], values[1], values[2], text.substr(latitudeField)),
+                       AngleRadians(values[3], values[4], values[5], text.substr(longitudeField)),
+                       count == 7 ? std::optional<float>(altitude) : std::nullopt};
+}
+
+// Point i of lines: the extra start goes first, the extra finish last.
+void AddTaskPoint(CTask& task, std::unique_ptr<CTaskPoint> point, std::int64_t i,
+                  std::int64_t lines) {
+    const bool isExtraStart = task.extraStart != 0 && i == lines - (task.extraFinish != 0 ? 2 : 1);
+    const bool isExtraFinish = task.extraFinish != 0 && i == lines - 1;
+    if (isExtraStart) {
+        point->ordinal = MakeOrdinal(kExtraStartNumber);
+        task.points.insert(task.points.begin(), std::move(point));
+    } else {
+        point->ordinal = MakeOrdinal(isExtraFinish ? kExtraFinishNumber : static_cast<int>(i));
+        task.points.push_back(std::move(point));
+    }
+}
+
+// A zone line: role, kind, cylinder and sector flags, their radii, the
+// sector's mode, angle and direction, the inner radius, the target's
+// longitude and latitude in degrees and its altitude with a unit letter;
+// `values` of them were given.
+struct ZoneFields {
+    int values = 0;
+    int role = 0, kind = 0, cylinder = 0, sector = 0, mode = 0;
+    float cylinderRadius = 0.0F, sectorRadius = 0.0F, angle = 0.0F, direction = 0.0F;
+    float inner = 0.0F, altitude = 0.0F;
+    double longitude = 0.0, latitude = 0.0;
+    wchar_t unit = L' ';
+};
+
+ZoneFields ParseZoneFields(std::wstring_view line) {
+    ZoneFields z;
+    z.values = FieldScanner(Folded(line))
+                   .Int(z.role)
+                   .Skip()
+                   .Int(z.kind)
+                   .Skip()
+                   .Int(z.cylinder)
+                   .Skip()
+                   .Int(z.sector)
+                   .Skip()
+                   .Float(z.cylinderRadius)
+                   .Skip()
+                   .Float(z.sectorRadius)
+                   .Skip()
+                   .Int(z.mode)
+                   .Skip()
+                   .Float(z.angle)
+                   .Skip()
+                   .Float(z.direction)
+                   .Skip()
+                   .Float(z.inner)
+                   .Skip()
+                   .Double(z.longitude)
+                   .Skip()
+                   .Double(z.latitude)
+                   .Skip()
+                   .Float(z.altitude)
+                   .Char(z.unit)
+                   .Count();
+    return z;
+}
+
+// The zone's sector and cylinder taken by p; its target only when given
+// (false when that lies on no place on the earth).
+bool ApplyZoneFields(const core::ElevationModelSlot* terrain, const ZoneFields& z, CTaskPoint& p) {
+    p.role = z.role;
+    p.pointKind = z.kind;
+    p.hasCylinder = z.cylinder;
+    p.hasSector = z.sector;
+    p.cylinderRadius = z.cylinderRadius;
+    p.sectorRadius = z.sectorRadius;
+    p.sectorMode = z.mode;
+    p.sectorAngle = z.angle;
+    if (z.values >= 9) p.sectorDirection = z.direction;
+    p.notCounted = z.kind == (kKindTurnpoint | kKindNotCountedBit) ? 1 : 0;
+    if (z.values >= 10) p.sectorInnerRadius = z.inner;
+    if (z.values >= 12 &&
+        !PlaceRecord(p.target, z.latitude * kRadiansPerDegree, z.longitude * kRadiansPerDegree))
+        return false;
+    std::optional<float> altitude;
+    if (z.values >= 13 && z.altitude > kLowestTargetAltitude) {
+        const bool metres = z.values == 14 && (z.unit == L'm' || z.unit == L'M');
+        altitude = metres ? static_cast<float>(z.altitude * core::kFeetPerMetre) : z.altitude;
+    }
+    SetRecordAltitude(terrain, p.target, altitude);
+    return true;
+}
+
 }  // namespace
 
 // --- Reading.
@@ -290,61 +437,15 @@ bool TaskBlockReader::ReadPoints(CTask& task, int ordinary, int extra) {
     for (std::int64_t i = 0; i < lines; ++i) {
         const auto line = NextLine();
         if (!line) return false;
-        const std::size_t comma = line->text.find_first_of(L",\xFF0C");
-        if (comma == std::wstring_view::npos) return false;
-        const std::wstring rest = Folded(line->text.substr(comma + 1));
-        double values[6] = {};
-        float altitude = 0.0F;
-        std::size_t latitudeField = 0;
-        std::size_t longitudeField = 0;
-        const int count = FieldScanner(rest)
-                              .Double(values[0], &latitudeField)
-                              .Skip()
-                              .Double(values[1])
-                              .Skip()
-                              .Double(values[2])
-                              .Skip()
-                              .Double(values[3], &longitudeField)
-                              .Skip()
-                              .Double(values[4])
-                              .Skip()
-                              .Double(values[5])
-                              .Skip()
-                              .Float(altitude)
-                              .Count();
-        if (count < 6) return false;
-        const std::wstring_view text(rest);
-        const double latitude =
-            AngleRadians(values[0], values[1], values[2], text.substr(latitudeField));
-        const double longitude =
-            AngleRadians(values[3], values[4], values[5], text.substr(longitudeField));
-        if (!IsPlausible(latitude, longitude)) return false;
-
+        const std::optional<PointFields> parsed = ParsePointFields(line->text);
+        if (!parsed) return false;
         core::WaypointRecord record;
-        record.latitude = latitude;
-        record.longitude = longitude;
-        record.ComputeUnitVector();
-        record.name.Assign(
-            platform::TrimRight(line->text.substr(0, comma), platform::kWideCBlanks));
-        if (count == 7) {
-            record.altitude = altitude;
-            record.altitudeKnown = true;
-        } else {
-            TakeElevation(terrain_, record);
-        }
+        if (!PlaceRecord(record, parsed->latitude, parsed->longitude)) return false;
+        record.name.Assign(parsed->name);
+        SetRecordAltitude(terrain_, record, parsed->altitude);
         auto point = std::make_unique<CTaskPoint>(record);
-        point->name = platform::TrimRight(line->text.substr(0, comma), platform::kWideCBlanks);
-
-        const bool isExtraStart =
-            task.extraStart != 0 && i == lines - (task.extraFinish != 0 ? 2 : 1);
-        const bool isExtraFinish = task.extraFinish != 0 && i == lines - 1;
-        if (isExtraStart) {
-            point->ordinal = MakeOrdinal(kExtraStartNumber);
-            task.points.insert(task.points.begin(), std::move(point));
-        } else {
-            point->ordinal = MakeOrdinal(isExtraFinish ? kExtraFinishNumber : static_cast<int>(i));
-            task.points.push_back(std::move(point));
-        }
+        point->name = parsed->name;
+        AddTaskPoint(task, std::move(point), i, lines);
     }
     return true;
 }
@@ -359,66 +460,8 @@ bool TaskBlockReader::ReadZones(CTask& task) {
     for (const auto& point : task.points) {
         const auto line = NextLine();
         if (!line) return false;
-        CTaskPoint& p = *point;
-        int role = 0, kind = 0, cylinder = 0, sector = 0, mode = 0;
-        float cylinderRadius = 0.0F, sectorRadius = 0.0F, angle = 0.0F, direction = 0.0F;
-        float inner = 0.0F, altitude = 0.0F;
-        double longitude = 0.0, latitude = 0.0;
-        wchar_t unit = L' ';
-        const int values = FieldScanner(Folded(line->text))
-                               .Int(role)
-                               .Skip()
-                               .Int(kind)
-                               .Skip()
-                               .Int(cylinder)
-                               .Skip()
-                               .Int(sector)
-                               .Skip()
-                               .Float(cylinderRadius)
-                               .Skip()
-                               .Float(sectorRadius)
-                               .Skip()
-                               .Int(mode)
-                               .Skip()
-                               .Float(angle)
-                               .Skip()
-                               .Float(direction)
-                               .Skip()
-                               .Float(inner)
-                               .Skip()
-                               .Double(longitude)
-                               .Skip()
-                               .Double(latitude)
-                               .Skip()
-                               .Float(altitude)
-                               .Char(unit)
-                               .Count();
-        if (values < 8) return false;
-        p.role = role;
-        p.pointKind = kind;
-        p.hasCylinder = cylinder;
-        p.hasSector = sector;
-        p.cylinderRadius = cylinderRadius;
-        p.sectorRadius = sectorRadius;
-        p.sectorMode = mode;
-        p.sectorAngle = angle;
-        if (values >= 9) p.sectorDirection = direction;
-        p.notCounted = kind == (kKindTurnpoint | kKindNotCountedBit) ? 1 : 0;
-        if (values >= 10) p.sectorInnerRadius = inner;
-        if (values >= 12) {
-            if (!IsPlausible(latitude * kRadiansPerDegree, longitude * kRadiansPerDegree))
-                return false;
-            p.target.latitude = latitude * kRadiansPerDegree;
-            p.target.longitude = longitude * kRadiansPerDegree;
-            p.target.ComputeUnitVector();
-        }
-        if (values >= 13 && altitude > kLowestTargetAltitude) {
-            const bool metres = values == 14 && (unit == L'm' || unit == L'M');
-            p.target.altitude =
-                metres ? static_cast<float>(altitude * core::kFeetPerMetre) : altitude;
-            p.target.altitudeKnown = true;
-        }
-        if (!p.target.altitudeKnown) TakeElevation(terrain_, p.target);
+        const ZoneFields zone = ParseZoneFields(line->text);
+        if (zone.values < 8 || !ApplyZoneFields(terrain_, zone, *point)) return false;
     }
     return true;
 }
