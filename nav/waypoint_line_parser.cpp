@@ -271,6 +271,64 @@ std::wstring_view TrimOneBlank(std::wstring_view field, bool leading) {
     return field;
 }
 
+// An alternate's position field reads as a number and the character after
+// it (which may be the comma that ends the field): the value and that
+// character. Fields that do not read so are passed over.
+struct AlternatePosition {
+    double value;
+    wchar_t letter;
+};
+
+std::optional<AlternatePosition> NextAlternatePosition(CommaFields& fields, std::wstring& folded) {
+    for (;;) {
+        const std::size_t start = fields.Cursor();
+        const auto field = fields.Next(true);
+        if (!field) return std::nullopt;
+        FoldInto(folded, fields.TextFrom(start).substr(0, field->size() + 1));
+        Scanner scan(folded);
+        AlternatePosition position{0.0, 0};
+        if (scan.Number(position.value) && scan.Char(position.letter)) return position;
+    }
+}
+
+// DDMM.mm (or DDDMM.mm) to degrees; NaN for minutes beyond 60.
+double AlternateDegrees(double value) {
+    const double whole = std::floor(value / 100.0);
+    const double minutes = value - 100.0 * whole;
+    return MinutesInRange(minutes, 0.0) ? whole + minutes / 60.0
+                                        : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The alternate's comment, without the blank round it.
+void TakeAlternateComment(std::wstring_view comment, core::WaypointRecord& record) {
+    std::wstring_view text = TrimOneBlank(comment, false);
+    text.remove_prefix(SkipBlanksFrom(text, 0));
+    if (!text.empty()) record.attachments.SetComment(text);
+}
+
+// The altitude field, a number with its unit letter, and the style field
+// after it, which marks the alternate when it holds an L.
+void TakeAlternateAltitudeAndStyle(CommaFields& fields, std::wstring& folded,
+                                   core::WaypointRecord& record) {
+    const std::size_t altitudeStart = fields.Cursor();
+    const auto altitudeField = fields.Next(true);
+    if (!altitudeField) return;
+    FoldInto(folded, fields.TextFrom(altitudeStart).substr(0, altitudeField->size() + 1));
+    Scanner scan(folded);
+    float altitude = 0.0F;
+    if (scan.Float(altitude)) {
+        wchar_t unit = 0;
+        scan.Char(unit);
+        SetAltitude(record, altitude, IsLetter(unit, L'M') ? L'M' : L'F', false);
+    }
+    if (const auto style = fields.Next(true)) {
+        if (std::any_of(style->begin(), style->end(),
+                        [](wchar_t c) { return IsLetter(c, L'L'); })) {
+            record.flags = core::kMarkerFlag;
+        }
+    }
+}
+
 }  // namespace
 
 bool IsMetresHeader(std::wstring_view line) {
@@ -420,42 +478,16 @@ WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line,
                                                 core::WaypointRecord& record) {
     CommaFields fields(line, fields_, quoted_);
     if (!fields.Next(true)) return {};  // the first field is not used
-
-    // A position field reads as a number and the character after it (which
-    // may be the comma that ends the field): the value and that character.
-    struct Position {
-        double value;
-        wchar_t letter;
-    };
-    const auto nextPosition = [&]() -> std::optional<Position> {
-        for (;;) {
-            const std::size_t start = fields.Cursor();
-            const auto field = fields.Next(true);
-            if (!field) return std::nullopt;
-            FoldInto(folded_, fields.TextFrom(start).substr(0, field->size() + 1));
-            Scanner scan(folded_);
-            Position position{0.0, 0};
-            if (scan.Number(position.value) && scan.Char(position.letter)) return position;
-        }
-    };
-    // DDMM.mm (or DDDMM.mm) to degrees; NaN for minutes beyond 60.
-    const auto degrees = [](double value) {
-        const double whole = std::floor(value / 100.0);
-        const double minutes = value - 100.0 * whole;
-        return MinutesInRange(minutes, 0.0) ? whole + minutes / 60.0
-                                            : std::numeric_limits<double>::quiet_NaN();
-    };
-
-    const auto latitude = nextPosition();
+    const auto latitude = NextAlternatePosition(fields, folded_);
     if (!latitude) return {};
-    const auto longitude = nextPosition();
+    const auto longitude = NextAlternatePosition(fields, folded_);
     if (!longitude) return {};
     const auto name = fields.Next(true);
     if (!name) return {};
 
-    double latitudeDeg = degrees(latitude->value);
+    double latitudeDeg = AlternateDegrees(latitude->value);
     if (IsLetter(latitude->letter, L'S')) latitudeDeg = -latitudeDeg;
-    double longitudeDeg = degrees(longitude->value);
+    double longitudeDeg = AlternateDegrees(longitude->value);
     if (!IsLetter(longitude->letter, L'W')) longitudeDeg = -longitudeDeg;
     if (!SetPosition(record, latitudeDeg * kRadiansPerDegree, longitudeDeg * kRadiansPerDegree)) {
         return {};
@@ -464,33 +496,10 @@ WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line,
     record.kind = core::kKindAlternate;
     SetNoAltitude(record);
 
-    if (const auto comment = fields.Next(true)) {
-        std::wstring_view text = TrimOneBlank(*comment, false);
-        text.remove_prefix(SkipBlanksFrom(text, 0));
-        if (!text.empty()) record.attachments.SetComment(text);
-    } else {
-        return {true, false};
-    }
-    if (!fields.Next(false)) return {true, false};
-
-    const std::size_t altitudeStart = fields.Cursor();
-    const auto altitudeField = fields.Next(true);
-    if (!altitudeField) return {true, false};
-    FoldInto(folded_, fields.TextFrom(altitudeStart).substr(0, altitudeField->size() + 1));
-    Scanner scan(folded_);
-    float altitude = 0.0F;
-    if (scan.Float(altitude)) {
-        wchar_t unit = 0;
-        scan.Char(unit);
-        SetAltitude(record, altitude, IsLetter(unit, L'M') ? L'M' : L'F', false);
-    }
-
-    if (const auto style = fields.Next(true)) {
-        if (std::any_of(style->begin(), style->end(),
-                        [](wchar_t c) { return IsLetter(c, L'L'); })) {
-            record.flags = core::kMarkerFlag;
-        }
-    }
+    const auto comment = fields.Next(true);
+    if (!comment) return {true, false};
+    TakeAlternateComment(*comment, record);
+    if (fields.Next(false)) TakeAlternateAltitudeAndStyle(fields, folded_, record);
     return {true, false};
 }
 
