@@ -119,6 +119,53 @@ std::string PlaceName(int index) {
     return name;
 }
 
+// A point within spread arc units each way of one of the centres.
+ArcPoint NearCentre(Draws& draws, const std::vector<ArcPoint>& centres, int spread) {
+    const ArcPoint c = centres[draws.Below(static_cast<int>(centres.size()))];
+    return ArcPoint{c.lat + draws.Below(2 * spread + 1) - spread,
+                    c.lon + draws.Below(2 * spread + 1) - spread};
+}
+
+// A road wandering out of a town at p.
+void AppendRoad(std::string& text, const Square& land, Draws& draws, ArcPoint p) {
+    static constexpr std::array<const char*, 5> kPens = {"3", "5", "12", "17", "20"};
+    static constexpr std::array<const char*, 3> kLineTypes = {"0", "20", "21"};
+    const int points = 3 + draws.Below(22);
+    const double heading = draws.Unit() * 6.283185307179586;
+    // A line's type lies outside the palette's 1..16, which would fill it
+    // as an area.
+    text += land.Text(p) + "-2," + kLineTypes[draws.Below(kLineTypes.size())] + "\r\n";
+    for (int k = 1; k < points; ++k) {
+        const double turn = heading + (draws.Unit() - 0.5) * 1.2;
+        const int step = 20 + draws.Below(90);
+        p.lat += static_cast<int>(std::lround(step * std::cos(turn)));
+        p.lon += static_cast<int>(std::lround(step * 1.4 * std::sin(turn)));
+        text += land.Text(p) + "-1," + kPens[draws.Below(kPens.size())] + "\r\n";
+    }
+}
+
+// A zone with its outline about centre.
+void AppendZone(std::string& text, const Square& land, Draws& draws, ArcPoint centre) {
+    const int corners = 4 + draws.Below(13);
+    // Mostly small (a lake, a wood), one in forty wide (an airspace).
+    const int radius = draws.Below(40) == 0 ? 300 + draws.Below(1200) : 10 + draws.Below(60);
+    const int floor = 500 * draws.Below(20);
+    text += land.Text(centre) +
+            platform::FormatC("-7,;%d,%d\r\n", floor + 1000 + 500 * draws.Below(30), floor);
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 6.283185307179586 * k / corners;
+        const double r = radius * (0.6 + 0.4 * draws.Unit());
+        const ArcPoint corner{
+            centre.lat + static_cast<int>(std::lround(r * std::cos(angle))),
+            centre.lon + static_cast<int>(std::lround(r * 1.4 * std::sin(angle)))};
+        text += land.Text(corner) +
+                (k == 0 ? platform::FormatC("-2,18,%d,%d,%d,3", draws.Below(256), draws.Below(256),
+                                            draws.Below(256))
+                        : std::string("-1")) +
+                "\r\n";
+    }
+}
+
 }  // namespace
 
 std::string GeneratedRegionMapText(int records, int side) {
@@ -129,64 +176,24 @@ std::string GeneratedRegionMapText(int records, int side) {
     centres.reserve(clusters);
     for (int c = 0; c < clusters; ++c)
         centres.push_back(land.Random(draws));
-    const auto near = [&](int spread) {
-        const ArcPoint c = centres[draws.Below(clusters)];
-        return ArcPoint{c.lat + draws.Below(2 * spread + 1) - spread,
-                        c.lon + draws.Below(2 * spread + 1) - spread};
-    };
-    static constexpr std::array<const char*, 5> kPens = {"3", "5", "12", "17", "20"};
-    static constexpr std::array<const char*, 3> kLineTypes = {"0", "20", "21"};
 
     std::string text = land.Header();
     text.reserve(static_cast<std::size_t>(records) * 120);
     int towns = 0;
     for (int i = 0; i < records; ++i) {
         switch (draws.Below(4)) {
-            case 0: {  // a road wandering out of a town
-                ArcPoint p = near(120);
-                const int points = 3 + draws.Below(22);
-                const double heading = draws.Unit() * 6.283185307179586;
-                // A line's type lies outside the palette's 1..16, which would
-                // fill it as an area.
-                text += land.Text(p) + "-2," + kLineTypes[draws.Below(kLineTypes.size())] + "\r\n";
-                for (int k = 1; k < points; ++k) {
-                    const double turn = heading + (draws.Unit() - 0.5) * 1.2;
-                    const int step = 20 + draws.Below(90);
-                    p.lat += static_cast<int>(std::lround(step * std::cos(turn)));
-                    p.lon += static_cast<int>(std::lround(step * 1.4 * std::sin(turn)));
-                    text += land.Text(p) + "-1," + kPens[draws.Below(kPens.size())] + "\r\n";
-                }
+            case 0:
+                AppendRoad(text, land, draws, NearCentre(draws, centres, 120));
                 break;
-            }
             case 1:  // a town of its own name
-                text += land.Text(near(300)) + "-5," + PlaceName(towns++) + "\r\n";
+                text += land.Text(NearCentre(draws, centres, 300)) + "-5," + PlaceName(towns++) +
+                        "\r\n";
                 break;
-            case 2: {  // a zone with its outline
-                const ArcPoint centre = near(400);
-                const int corners = 4 + draws.Below(13);
-                // Mostly small (a lake, a wood), one in forty wide (an airspace).
-                const int radius =
-                    draws.Below(40) == 0 ? 300 + draws.Below(1200) : 10 + draws.Below(60);
-                const int floor = 500 * draws.Below(20);
-                text +=
-                    land.Text(centre) +
-                    platform::FormatC("-7,;%d,%d\r\n", floor + 1000 + 500 * draws.Below(30), floor);
-                for (int k = 0; k < corners; ++k) {
-                    const double angle = 6.283185307179586 * k / corners;
-                    const double r = radius * (0.6 + 0.4 * draws.Unit());
-                    const ArcPoint corner{
-                        centre.lat + static_cast<int>(std::lround(r * std::cos(angle))),
-                        centre.lon + static_cast<int>(std::lround(r * 1.4 * std::sin(angle)))};
-                    text += land.Text(corner) +
-                            (k == 0 ? platform::FormatC("-2,18,%d,%d,%d,3", draws.Below(256),
-                                                        draws.Below(256), draws.Below(256))
-                                    : std::string("-1")) +
-                            "\r\n";
-                }
+            case 2:
+                AppendZone(text, land, draws, NearCentre(draws, centres, 400));
                 break;
-            }
             default:  // a circle about a town
-                text += land.Text(near(200)) + "-4,@1,10,80,2M\r\n";
+                text += land.Text(NearCentre(draws, centres, 200)) + "-4,@1,10,80,2M\r\n";
                 break;
         }
     }
