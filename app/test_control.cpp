@@ -14,14 +14,16 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <cstdlib>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/test_hooks.h"
@@ -487,75 +489,73 @@ void LogMenuState(const std::string& id) {
                                             : "disabled"));
 }
 
+// The screenshot commands: the window saved to the file named, when it is
+// there.
+void SaveShot(wxWindow* window, const char* word, const std::string& file) {
+    if (window == nullptr) return;
+    platform::gui::SaveScreenshot(*window, file);
+    test_hooks::Record(word + (" " + file));
+}
+
+// A control line is a command word, a space and the rest of the line, which
+// the command reads.
+struct ControlCommand {
+    std::string_view word;
+    void (*run)(const std::string& rest);
+};
+
+constexpr std::array<ControlCommand, 30> kControlCommands{{
+    {"texts", [](const std::string&) { LogTexts(); }},
+    {"command",
+     [](const std::string& rest) {
+         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
+                                     static_cast<std::uintptr_t>(std::stoul(rest)));
+     }},
+    {"windows", [](const std::string&) { LogWindows(); }},
+    {"choose", [](const std::string& rest) { Choose(rest); }},
+    {"press", [](const std::string& rest) { Press(rest); }},
+    {"type", [](const std::string& rest) { Type(rest); }},
+    {"fields", [](const std::string&) { LogFields(); }},
+    {"cancel", [](const std::string&) { Cancel(); }},
+    {"layout", [](const std::string&) { CheckLayout(); }},
+    {"paints", [](const std::string&) { LogPaints(); }},
+    {"paintcounts", [](const std::string&) { LogPaintCounts(); }},
+    {"framewatch", [](const std::string& rest) { WatchMapPaints(rest); }},
+    {"symbols", [](const std::string&) { LogSymbols(); }},
+    {"tap", [](const std::string& rest) { TapMap(rest); }},
+    {"pagetap", [](const std::string& rest) { TapPage(rest); }},
+    {"pickrow",
+     [](const std::string& rest) {
+         // A row of the map's goto list, as a click on it posts it.
+         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_USER_PICKROW,
+                                     static_cast<std::uintptr_t>(std::stoul(rest)));
+         test_hooks::Record("picked " + rest);
+     }},
+    {"button", [](const std::string& rest) { LogMapButton(rest); }},
+    {"tip", [](const std::string& rest) { LogMapTip(rest); }},
+    {"click", [](const std::string& rest) { ClickMapButton(rest); }},
+    {"popup", [](const std::string&) { LogPopup(); }},
+    {"field", [](const std::string& rest) { SetField(rest); }},
+    {"hold", [](const std::string& rest) { TouchMapButton(rest, true); }},
+    {"lift", [](const std::string& rest) { TouchMapButton(rest, false); }},
+    {"readers", [](const std::string&) { LogReaders(); }},
+    {"settled", [](const std::string&) { LogMapSettled(); }},
+    {"menustate", [](const std::string& rest) { LogMenuState(rest); }},
+    {"menu", [](const std::string& rest) { LogMenuItem(rest); }},
+    {"shot", [](const std::string& rest) { SaveShot(MainFrame(), "shot", rest); }},
+    {"dialogshot", [](const std::string& rest) { SaveShot(FrontDialog(), "dialogshot", rest); }},
+    {"mapshot", [](const std::string& rest) { SaveShot(MapView(), "mapshot", rest); }},
+}};
+
 void Run(const std::string& line) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-    if (word == "texts") {
-        LogTexts();
-    } else if (word == "command") {
-        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
-                                    static_cast<std::uintptr_t>(std::stoul(rest)));
-    } else if (word == "windows") {
-        LogWindows();
-    } else if (word == "choose") {
-        Choose(rest);
-    } else if (word == "press") {
-        Press(rest);
-    } else if (word == "type") {
-        Type(rest);
-    } else if (word == "fields") {
-        LogFields();
-    } else if (word == "cancel") {
-        Cancel();
-    } else if (word == "layout") {
-        CheckLayout();
-    } else if (word == "paints") {
-        LogPaints();
-    } else if (word == "paintcounts") {
-        LogPaintCounts();
-    } else if (word == "framewatch") {
-        WatchMapPaints(rest);
-    } else if (word == "symbols") {
-        LogSymbols();
-    } else if (word == "tap") {
-        TapMap(rest);
-    } else if (word == "pagetap") {
-        TapPage(rest);
-    } else if (word == "pickrow") {
-        // A row of the map's goto list, as a click on it posts it.
-        platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_USER_PICKROW,
-                                    static_cast<std::uintptr_t>(std::stoul(rest)));
-        test_hooks::Record("picked " + rest);
-    } else if (word == "button") {
-        LogMapButton(rest);
-    } else if (word == "tip") {
-        LogMapTip(rest);
-    } else if (word == "click") {
-        ClickMapButton(rest);
-    } else if (word == "popup") {
-        LogPopup();
-    } else if (word == "field") {
-        SetField(rest);
-    } else if (word == "hold" || word == "lift") {
-        TouchMapButton(rest, word == "hold");
-    } else if (word == "readers") {
-        LogReaders();
-    } else if (word == "settled") {
-        LogMapSettled();
-    } else if (word == "menustate") {
-        LogMenuState(rest);
-    } else if (word == "menu") {
-        LogMenuItem(rest);
-    } else if (word == "shot" && MainFrame() != nullptr) {
-        platform::gui::SaveScreenshot(*MainFrame(), rest);
-        test_hooks::Record("shot " + rest);
-    } else if (word == "dialogshot" && FrontDialog() != nullptr) {
-        platform::gui::SaveScreenshot(*FrontDialog(), rest);
-        test_hooks::Record("dialogshot " + rest);
-    } else if (word == "mapshot" && MapView() != nullptr) {
-        platform::gui::SaveScreenshot(*MapView(), rest);
-        test_hooks::Record("mapshot " + rest);
+    for (const ControlCommand& command : kControlCommands) {
+        if (command.word == word) {
+            command.run(rest);
+            return;
+        }
     }
 }
 
