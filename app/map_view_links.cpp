@@ -126,12 +126,12 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ConvertMapRecords() override {
         if (frame_)
             app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Store(),
-                                   frame_->Settings(), frame_->Fixes());
+                                   frame_->Settings(), frame_->Objects().waypoints);
     }
     int NewMapPoint() override {
         if (frame_)
             frame::RunNewMapPointDialog(frame_.get(), frame_->Store(), frame_->Settings(),
-                                        frame::WaypointObjects::Of(frame_->Fixes()), tables_);
+                                        frame_->Objects().waypoints, tables_);
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -379,14 +379,13 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
                        platform::SettingsStore& store, const frame::FrameSettings& settings,
-                       fix::FixPath fixes) {
+                       frame::WaypointObjects waypoints) {
     if (view == nullptr || !view->Document().MapFileOpen()) return;
     map::MapDocument& document = view->Document();
     document.Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), store, settings,
-                                     frame::WaypointObjects::Of(fixes), true,
+    frame::CNewWaypointDialog dialog(view->Frame(), store, settings, waypoints, true,
                                      view->DrawingTables());
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;

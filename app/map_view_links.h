@@ -7,6 +7,7 @@
 
 #include "app/program_settings.h"
 #include "fix/fix_path.h"
+#include "frame/waypoint_objects.h"
 #include "gps/nav_fix.h"
 #include "services/string_table.h"
 
@@ -42,11 +43,11 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
                           const services::StringTable& strings);
 
 // "Convert records": each dropped point of the map offered in the
-// new-waypoint dialog; one converted to a map point leaves the map (its text
-// line commented out; a binary map written again).
+// new-waypoint dialog over `waypoints`; one converted to a map point leaves
+// the map (its text line commented out; a binary map written again).
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
                        platform::SettingsStore& store, const frame::FrameSettings& settings,
-                       fix::FixPath fixes);
+                       frame::WaypointObjects waypoints);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's, with the constant

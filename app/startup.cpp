@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/flarm_binding.h"
+#include "app/frame_objects.h"
 #include "app/load_reports.h"
 #include "app/map_view_links.h"
 #include "app/program_links.h"
@@ -157,10 +158,17 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     state.mapDocument = std::make_unique<map::MapDocument>(
         state.settingsStore, state.settings.core, state.settings.map, state.fixObjects.board,
         state.fixObjects.pass, state.tasks.destination, state.navObjects.waypoints, state.strings);
+    const fix::FixPath fixes = state.fixObjects.Path(state.navObjects);
+    const frame::MapPaneMaker makeMapPane = [&state, fixes](wxWindow* parent, const wxPoint& at,
+                                                            const wxSize& size) {
+        return new map::CGPSmapView(parent, at, size, *state.mapDocument, state.settings.core,
+                                    state.settings.glide, state.settings.map, fixes, state.port,
+                                    &state.flarm, state.mapTables.get(), state.strings);
+    };
     auto window = std::make_unique<frame::CMainFrame>(
         state.settingsStore, state.settings.Frame(state.tasks, state.strings),
-        state.fixObjects.Path(state.navObjects), state.port, state.recorder, *state.mapDocument,
-        &state.flarm, state.mapTables.get());
+        FrameObjectsOf(fixes), makeMapPane, state.port, state.recorder, *state.mapDocument,
+        &state.flarm);
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.mainFrameWnd = window.release();  // wx owns the window from here

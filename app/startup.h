@@ -6,6 +6,9 @@
 // Everything start-up takes that shut-down (app/shutdown.h) gives back
 // is held in a ProgramState, which lives as long as the wx application.
 
+// wx/weakref.h uses std::is_base_of without including its header.
+#include <type_traits>
+
 #include <wx/weakref.h>
 
 #include <functional>

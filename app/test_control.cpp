@@ -94,7 +94,7 @@ void LogTexts() {
         test_hooks::Record("texts listed");
         return;
     }
-    const texts::DisplayTexts& shown = main->Fixes().texts;
+    const texts::DisplayTexts& shown = main->Objects().texts;
     for (const texts::DisplayText* text : shown.All()) {
         test_hooks::Record("text\t" + platform::ToUtf8(std::wstring(text->Name())) + "\t" +
                            platform::ToUtf8(text->Get()));
@@ -303,7 +303,7 @@ void WatchMapPaints(const std::string& rest) {
 void LogSymbols() {
     if (MainFrame() == nullptr) return;
     const mapdata::MapDrawState state = MainFrame()->Document().Model().Published();
-    const nav::WaypointStore& waypoints = MainFrame()->Fixes().nav.waypoints;
+    const nav::WaypointStore& waypoints = MainFrame()->Objects().waypoints.nav.waypoints;
     const platform::CriticalSectionLock lock(waypoints.listLock);
     for (const auto& element : waypoints.mapElements) {
         const auto* symbol = dynamic_cast<const map::WaypointElement*>(element.get());
@@ -458,7 +458,8 @@ void LogMenuItem(const std::string& id) {
 // waypoint file's background load. "readers done" or "readers busy".
 void LogReaders() {
     const frame::CMainFrame* main = MainFrame();
-    const bool loading = main != nullptr && main->Fixes().nav.waypoints.loader.Running();
+    const bool loading =
+        main != nullptr && main->Objects().waypoints.nav.waypoints.loader.Running();
     const bool reading = (main != nullptr && !main->Document().MapReadDone()) || loading;
     test_hooks::Record(reading ? "readers busy" : "readers done");
 }
@@ -468,7 +469,7 @@ void LogReaders() {
 void LogMapSettled() {
     const map::CGPSmapView* view = MapView();
     const core::WaypointRecord fix = MainFrame() != nullptr
-                                         ? gps::PositionOf(*MainFrame()->Fixes().board.Current())
+                                         ? gps::PositionOf(*MainFrame()->Objects().board.Current())
                                          : core::WaypointRecord{};
     const double perRadian = 180.0 / std::numbers::pi;
     test_hooks::Record(platform::FormatC("settled %d\t%.7f\t%.7f",

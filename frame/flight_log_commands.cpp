@@ -139,13 +139,13 @@ TaskDeclarationWriter MakeTaskDeclarationWriter(platform::SettingsStore& store,
 }
 
 void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
-                           const FrameSettings& settings, fix::FixPath fixes,
+                           const FrameSettings& settings, FlightLogObjects objects,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port,
                            const DeclarationDialogs& dialogs) {
     recorder.logHooks.SetSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
-    services::FlightLog& log = fixes.log;
+    services::FlightLog& log = objects.log;
     frame.Bind(
         wxEVT_MENU,
         [&store, &settings, &log, &recorder](wxCommandEvent&) {
@@ -154,9 +154,9 @@ void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &store, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
+        [&frame, &store, &settings, objects, &replay = recorder.replay, &port](wxCommandEvent&) {
             OnReplayFlight(frame, store, settings.strings, settings.recorder,
-                           settings.core.position.Get().utm, fixes, replay, port.Services());
+                           settings.core.position.Get().utm, objects, replay, port.Services());
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
@@ -213,8 +213,8 @@ void OnDeclareTask(wxFrame& frame, platform::SettingsStore& store, const FrameSe
 
 void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,
                     const services::StringTable& strings, const recorder::SettingsValues& settings,
-                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
-                    const gps::PortReaderServices& services) {
+                    const core::UtmParameters& utm, FlightLogObjects objects,
+                    recorder::Replay& replay, const gps::PortReaderServices& services) {
     if (replay.ThreadRunning()) {
         replay.Stop();
         return;
@@ -222,15 +222,15 @@ void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,
     if (const auto refuses = replay.MapHooks().refusesReplay; refuses && refuses()) return;
     replay.Join();
     std::unique_ptr<recorder::CFlightType> file = OpenFlightFile(
-        &frame, store, fixes.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
+        &frame, store, objects.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
     if (!file) return;
-    ResetForReplay(fixes.board, replay);
+    ResetForReplay(objects.board, replay);
     SetReplayItem(frame, strings, true);
-    replay.Start(std::move(file), fixes.pipeline, fixes.texts, settings.recorder, services);
+    replay.Start(std::move(file), objects.pipeline, objects.texts, settings.recorder, services);
 }
 
-void OnReplayFinished(wxFrame& frame, const services::StringTable& strings, fix::FixPath fixes,
-                      recorder::Replay& replay, bool windCorrection,
+void OnReplayFinished(wxFrame& frame, const services::StringTable& strings,
+                      FlightLogObjects objects, recorder::Replay& replay, bool windCorrection,
                       const core::UnitSettings& units) {
     // The end of an earlier replay, told after a new one started.
     if (!replay.LastEnded()) return;
@@ -238,8 +238,8 @@ void OnReplayFinished(wxFrame& frame, const services::StringTable& strings, fix:
     SetReplayItem(frame, strings, false);
     replay.Stop();
     replay.RunEndSteps();
-    glide::SpeedToFlyText(fixes.texts, fixes.glide, fixes.glide.macCready.load(),
-                          *fixes.board.Current(), windCorrection, units);
+    glide::SpeedToFlyText(objects.texts, objects.glide, objects.glide.macCready.load(),
+                          *objects.board.Current(), windCorrection, units);
     frame.Refresh();
 }
 

@@ -8,14 +8,17 @@
 
 #include <functional>
 
-#include "fix/fix_path.h"
+#include "fix/fix_pipeline.h"
 #include "frame/frame_settings.h"
 #include "frame/task_dialog.h"
+#include "glide/glide_state.h"
 #include "gps/gps_port.h"
 #include "platform/message_box.h"
 #include "recorder/recorder_objects.h"
 #include "recorder/settings_values.h"
+#include "services/flight_log.h"
 #include "services/string_table.h"
+#include "texts/display_texts.h"
 
 class wxFrame;
 
@@ -28,6 +31,16 @@ namespace frame {
 struct DeclarationDialogs {
     std::function<int(int mode)> selectTask;
     std::function<bool()> confirm;
+};
+
+// What the log and replay commands read and change beyond the settings;
+// the objects outlive the frame.
+struct FlightLogObjects {
+    gps::NavBoard& board;        // reset to the last position when a replay starts
+    fix::FixPipeline& pipeline;  // what a replay fills and commits into
+    texts::DisplayTexts& texts;  // the texts a replay writes, the speed to fly at its end
+    services::FlightLog& log;    // the log the commands open and declare into
+    glide::GlideState& glide;    // the MacCready and polar of that speed to fly
 };
 
 // The `settings` and the settings `store` given to these outlive the frame.
@@ -51,12 +64,12 @@ TaskDeclarationWriter MakeTaskDeclarationWriter(platform::SettingsStore& store,
                                                 gps::GpsPort& port);
 
 // Binds the commands to frame's menu and installs the save dialog; the
-// replay command runs the recorder's replay into the fix path given, both
-// outliving the frame, and the logs are opened and declared into its flight
-// log and to the recorder's logger over `port`, with `dialogs` (the
+// replay command runs the recorder's replay into the pipeline of `objects`,
+// both outliving the frame, and the logs are opened and declared into its
+// flight log and to the recorder's logger over `port`, with `dialogs` (the
 // frame's, outliving the binding).
 void BindFlightLogCommands(wxFrame& frame, platform::SettingsStore& store,
-                           const FrameSettings& settings, fix::FixPath fixes,
+                           const FrameSettings& settings, FlightLogObjects objects,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port,
                            const DeclarationDialogs& dialogs);
 
@@ -70,19 +83,19 @@ int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight (its folder and filter kept
 // in `store`) and starts `replay` over it, or stops the replay that runs.
-// The replay fills and commits into the fix path's pipeline, with the
+// The replay fills and commits into the pipeline of `objects`, with the
 // input settings of `services` (the port's); a UTM text log is read with
 // `utm`; the menu item takes its text from `strings`.
 void OnReplayFlight(wxFrame& frame, platform::SettingsStore& store,
                     const services::StringTable& strings, const recorder::SettingsValues& settings,
-                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
-                    const gps::PortReaderServices& services);
+                    const core::UtmParameters& utm, FlightLogObjects objects,
+                    recorder::Replay& replay, const gps::PortReaderServices& services);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay" (its text from `strings`), the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly in
 // `units`).
-void OnReplayFinished(wxFrame& frame, const services::StringTable& strings, fix::FixPath fixes,
-                      recorder::Replay& replay, bool windCorrection,
+void OnReplayFinished(wxFrame& frame, const services::StringTable& strings,
+                      FlightLogObjects objects, recorder::Replay& replay, bool windCorrection,
                       const core::UnitSettings& units);
 
 }  // namespace frame

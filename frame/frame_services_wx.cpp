@@ -108,7 +108,7 @@ void WxFrameServices::LoadMapFile() {
         view->LoadMapFile(frame_.Document().MapFileName(), 0);
 }
 int WxFrameServices::WaypointElementCount() const {
-    const nav::WaypointStore& waypoints = frame_.Fixes().nav.waypoints;
+    const nav::WaypointStore& waypoints = frame_.Objects().waypoints.nav.waypoints;
     const platform::CriticalSectionLock lock(waypoints.listLock);
     return static_cast<int>(waypoints.mapElements.size());
 }
@@ -176,7 +176,7 @@ void WxFrameServices::Redraw() {
     page->Update();
 }
 void WxFrameServices::SetDestinationName(const std::wstring& name) {
-    frame_.Fixes().texts.DestinationNameText.Set(name);
+    frame_.Objects().texts.DestinationNameText.Set(name);
     if (CGPSposView* page = frame_.PositionView()) page->Refresh();
 }
 int WxFrameServices::Mode() const {
@@ -195,20 +195,20 @@ void WxFrameServices::ShowPopup(const std::wstring& text, int contentKind) {
 // --- FrameLog.
 
 bool WxFrameServices::IsOpen() const {
-    return frame_.Fixes().log.IsOpen();
+    return frame_.Objects().log.IsOpen();
 }
 int WxFrameServices::Format() const {
     return frame_.Settings().core.log.Get().format;
 }
 void WxFrameServices::AppendLine(const std::string& line) {
-    frame_.Fixes().log.WriteLine(line);
+    frame_.Objects().log.WriteLine(line);
 }
 
 // --- FrameClock.
 
 std::int64_t WxFrameServices::NowSeconds() const { return std::time(nullptr); }
 double WxFrameServices::FixTimeHours() const {
-    return frame_.Fixes().board.Current()->fixTimeHours;
+    return frame_.Objects().board.Current()->fixTimeHours;
 }
 bool WxFrameServices::HaveFix() const {
     return frame_.Document().Status()->haveFix.load();
@@ -291,18 +291,17 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 
 int WxFrameServices::Options(int& lastPage) {
     return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Store(), frame_.Settings(),
-                                        OptionsObjects::Of(frame_.Fixes()), frame_.Port(),
-                                        frame_.Views()));
+                                        frame_.Objects().options, frame_.Port(), frame_.Views()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
 int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
-    options.published = *frame_.Fixes().board.Current();
+    options.published = *frame_.Objects().board.Current();
     options.portrait = frame_.Portrait();
     return DialogResult(RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(),
-                                      WaypointObjects::Of(frame_.Fixes()), options));
+                                      frame_.Objects().waypoints, options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -312,17 +311,17 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.portrait = frame_.Portrait();
     options.declare = frame_.DeclarationWriter();
     return DialogResult(RunTaskDialog(&frame_, frame_.Store(), frame_.Settings(),
-                                      WaypointObjects::Of(frame_.Fixes()), options));
+                                      frame_.Objects().waypoints, options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
     return mapPoint ? frame_.MapCommands().NewMapPoint()
                     : RunNewWaypointDialog(&frame_, frame_.Store(), frame_.Settings(),
-                                           WaypointObjects::Of(frame_.Fixes()));
+                                           frame_.Objects().waypoints);
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts, frame_.Fixes().glide,
+    RunWindDialog(&frame_, frame_.Objects().board, frame_.Objects().texts, frame_.Objects().glide,
                   frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method,
                   Units(), frame_.Settings().strings);
     return 1;
@@ -335,8 +334,8 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 
 bool WxFrameServices::TeamCode(bool haveFix) {
     RunTeamCodeDialog(&frame_, frame_.Store(), frame_.Settings().nav.team.Get(), haveFix,
-                      frame_.Fixes().board, frame_.Fixes().tasks.destination, Units(),
-                      frame_.Fixes().terrain);
+                      frame_.Objects().board, frame_.Objects().tasks.destination, Units(),
+                      frame_.Objects().terrain);
     return true;
 }
 
@@ -360,23 +359,23 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Store(), frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
+    OnStartLog(frame_.Store(), frame_.Settings(), frame_.Objects().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Store(), frame_.Settings().strings, frame_.Settings().recorder,
-                   frame_.Settings().core.position.Get().utm, frame_.Fixes(),
+                   frame_.Settings().core.position.Get().utm, frame_.Objects().flightLog,
                    frame_.Recorder().replay, frame_.Port().Services());
 }
 void WxFrameServices::ReplayFinished() {
-    OnReplayFinished(frame_, frame_.Settings().strings, frame_.Fixes(), frame_.Recorder().replay,
-                     WindCorrection(), Units());
+    OnReplayFinished(frame_, frame_.Settings().strings, frame_.Objects().flightLog,
+                     frame_.Recorder().replay, WindCorrection(), Units());
 }
 void WxFrameServices::StopReplay() {
     frame_.Recorder().replay.Stop();
 }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Store(), frame_.Settings(), frame_.Fixes().log, frame_.Recorder(),
-                  frame_.Port(), frame_.Declarations());
+    OnDeclareTask(frame_, frame_.Store(), frame_.Settings(), frame_.Objects().log,
+                  frame_.Recorder(), frame_.Port(), frame_.Declarations());
 }
 bool WxFrameServices::SensorBoxBound() const {
     return frame_.Recorder().loggers.SensorBoxLoaded();
@@ -384,20 +383,20 @@ bool WxFrameServices::SensorBoxBound() const {
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
 int WxFrameServices::FlarmClimbDisplay() const { return ::FlarmClimbDisplay(); }
 void WxFrameServices::WaveInData(std::uintptr_t device, std::intptr_t buffer) {
-    recorder::OnEngineNoiseStall(frame_.Fixes().log, device, buffer,
+    recorder::OnEngineNoiseStall(frame_.Objects().log, device, buffer,
                                  frame_.Settings().recorder.engineNoise.Get().on);
 }
 
 // --- FrameGlide.
 
 bool WxFrameServices::PolarAvailable() const {
-    return frame_.Fixes().glide.polar.InUse().valid;
+    return frame_.Objects().glide.polar.InUse().valid;
 }
 bool WxFrameServices::UsePolar() const {
-    return frame_.Fixes().glide.polar.InUse().usePolar;
+    return frame_.Objects().glide.polar.InUse().usePolar;
 }
 void WxFrameServices::SetUsePolar(bool on) {
-    frame_.Fixes().glide.polar.Change(
+    frame_.Objects().glide.polar.Change(
         [on](glide::PolarSettings& polar) { polar.inUse.usePolar = on; });
 }
 // The glide computer keeps no cached best-glide values of its own here.
@@ -406,23 +405,23 @@ bool WxFrameServices::ConstantGlideSpeed() const {
     return frame_.Settings().glide.glide.Get().useConstantGlideSpeed != 0;
 }
 void WxFrameServices::RequestNavigationValues() {
-    frame_.Fixes().mailbox.SignalNewGpsData(nav::kNewDataQueue);
+    frame_.Objects().mailbox.SignalNewGpsData(nav::kNewDataQueue);
 }
 void WxFrameServices::ClearDestinationReached() {
-    fix::ResetWaypointQueueTexts(frame_.Fixes().texts, frame_.Fixes().tasks.destination);
+    fix::ResetWaypointQueueTexts(frame_.Objects().texts, frame_.Objects().tasks.destination);
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
-    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide,
-                          frame_.Fixes().glide.macCready.load(), *frame_.Fixes().board.Current(),
-                          WindCorrection(), Units());
+    glide::SpeedToFlyText(frame_.Objects().texts, frame_.Objects().glide,
+                          frame_.Objects().glide.macCready.load(),
+                          *frame_.Objects().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::SetMacCreadyText() {
-    frame_.Fixes().texts.MacCreadyText.Format(
-        L" %0.1f", static_cast<double>(frame_.Fixes().glide.macCready.load() *
+    frame_.Objects().texts.MacCreadyText.Format(
+        L" %0.1f", static_cast<double>(frame_.Objects().glide.macCready.load() *
                                        texts::ClimbUnit(Units().vario).factor));
 }
 void WxFrameServices::CopyToPrefix() {
-    texts::DisplayTexts& texts = frame_.Fixes().texts;
+    texts::DisplayTexts& texts = frame_.Objects().texts;
     const std::wstring to = texts.ToPrefixText.Get();
     std::wstring prefix = texts.DestinationPrefixText.Get();
     for (std::size_t i = 0; i < 2 && i < to.size(); ++i) {
@@ -432,7 +431,7 @@ void WxFrameServices::CopyToPrefix() {
     texts.DestinationPrefixText.Set(prefix);
 }
 void WxFrameServices::SetElapsedTimeText(const std::wstring& text) {
-    frame_.Fixes().texts.FlightTimeText.Set(text);
+    frame_.Objects().texts.FlightTimeText.Set(text);
 }
 bool WxFrameServices::WindCorrection() const {
     return frame_.Settings().core.navigation.Get().windCorrection != 0;
@@ -444,7 +443,7 @@ float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
                                               settings.core.altitudeWarnings.Get(),
-                                              frame_.Fixes().mailbox.Qnh(), Units())
+                                              frame_.Objects().mailbox.Qnh(), Units())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const {
@@ -457,18 +456,18 @@ core::UnitSettings WxFrameServices::Units() const {
     return frame_.Settings().core.units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
-    services::SoundQueue& sounds = frame_.Fixes().sounds;
+    services::SoundQueue& sounds = frame_.Objects().sounds;
     sounds.PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME, &sounds.SoundLock(),
                           3000);
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
     return wind != nullptr &&
-           glide::OnWindEstimate(frame_.Fixes().texts, frame_.Fixes().glide, *wind,
-                                 *frame_.Fixes().board.Current(), WindCorrection(), Units());
+           glide::OnWindEstimate(frame_.Objects().texts, frame_.Objects().glide, *wind,
+                                 *frame_.Objects().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(frame_.Fixes().texts, frame_.Fixes().tasks, numbered);
+    frame::UpdateAutodetectText(frame_.Objects().texts, frame_.Objects().tasks, numbered);
 }
 
 // --- FrameWindow.

@@ -151,21 +151,21 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(platform::SettingsStore& store, const FrameSettings& programSettings,
-                       fix::FixPath fixes, gps::GpsPort& port, recorder::RecorderObjects& recorder,
-                       map::MapDocument& mapDocument, const services::FlarmLibrary* flarm,
-                       const map::MapDrawingTables* mapTables)
+                       FrameObjects objects, MapPaneMaker makeMapPane, gps::GpsPort& port,
+                       recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
+                       const services::FlarmLibrary* flarm)
     : store_(store),
       settings_(programSettings),
-      fixes_(fixes),
+      objects_(objects),
+      makeMapPane_(std::move(makeMapPane)),
       port_(port),
       recorder_(recorder),
       mapDocument_(mapDocument),
       flarm_(flarm),
-      mapTables_(mapTables),
       views_(std::make_unique<ViewLink>(store)) {
     startSettings_ = ReadMainFrameSettings(store_);
     ReadIgcHeaderTexts(store_, recorder_.igcHeaderTexts);
-    LoadElevationModel(settings_.strings, startSettings_.demHeaderFile, fixes_.terrain);
+    LoadElevationModel(settings_.strings, startSettings_.demHeaderFile, objects_.terrain);
 }
 
 CMainFrame::~CMainFrame() {
@@ -205,8 +205,10 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, store_, settings_, fixes_, recorder_, port_, declarationDialogs_);
-    declarationWriter_ = MakeTaskDeclarationWriter(store_, settings_, fixes_.log, recorder_, port_);
+    BindFlightLogCommands(*this, store_, settings_, objects_.flightLog, recorder_, port_,
+                          declarationDialogs_);
+    declarationWriter_ =
+        MakeTaskDeclarationWriter(store_, settings_, objects_.log, recorder_, port_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -238,15 +240,13 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
-                                            store_, settings_, fixes_);
-    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), mapDocument_,
-                                         settings_.core, settings_.glide, settings_.map, fixes_,
-                                         port_, flarm_, mapTables_, settings_.strings);
+                                            store_, settings_, objects_.position);
+    map::CGPSmapView* mapView = makeMapPane_(splitter_, at(layout.map), size(layout.map));
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
     // Both panes are children of the splitter and go together.
-    position->SetMapLink(FrameMapLink(*mapView, fixes_.board));
+    position->SetMapLink(FrameMapLink(*mapView, objects_.board));
     posView = position;
     popupText_ = &position->NotesWindow();
     const std::wstring fontFamily = settings_.core.fontFamily.Get();
@@ -261,8 +261,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     };
     mapView->SetFrame(this);
 
-    glide::SetWindEstimatorWindow(fixes_.glide.wind, platform::kMainFrameWindow);
-    glide::LoadWindEstimatorSettings(fixes_.glide.wind, store_);
+    glide::SetWindEstimatorWindow(objects_.glide.wind, platform::kMainFrameWindow);
+    glide::LoadWindEstimatorSettings(objects_.glide.wind, store_);
     InsertResimplifyItem();
 }
 
@@ -296,9 +296,9 @@ void CMainFrame::BindCommandRange(const wxEventTypeTag<Event>& type, std::vector
 // of them for each window's update event, each time the program went idle.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ =
-        std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units, fixes_.texts,
-                                            settings_.tasks, fixes_.nav.waypoints);
+    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units,
+                                                 objects_.texts, settings_.tasks,
+                                                 objects_.waypoints.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_), store_, settings_);
     std::vector<int> executed;
     std::vector<int> updated;
@@ -428,12 +428,12 @@ void CMainFrame::OnSwitchNavDisplay() {
     services_->LayoutButtons();
     // The profile view of the page draws the drift, or the course without it.
     if (navDisplay_ != kNavFullMap && services_->Mode() == kPageProfileMode) {
-        if (fixes_.glide.drift.valid.load() != 0) {
+        if (objects_.glide.drift.valid.load() != 0) {
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1,
                                         0);
         } else {
             const auto course =
-                static_cast<float>(fixes_.board.Current()->trackDeg * std::numbers::pi / 180.0);
+                static_cast<float>(objects_.board.Current()->trackDeg * std::numbers::pi / 180.0);
             platform::PostWindowMessage(
                 platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 0,
                 static_cast<std::intptr_t>(std::bit_cast<std::uint32_t>(course)));
@@ -528,7 +528,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
 void CMainFrame::StopWorkers() {
     // Workers waiting for this thread are let go from here on.
     platform::SetProgramStopping(true);
-    if (fixes_.log.IsOpen()) recorder::CloseFlightLog(fixes_.log, ShowLogBox);
+    if (objects_.log.IsOpen()) recorder::CloseFlightLog(objects_.log, ShowLogBox);
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {
@@ -545,14 +545,14 @@ void CMainFrame::StopWorkers() {
         [&document = mapDocument_, &replay] { return replay.Closing() || !document.MapReadDone(); },
         20s, 30ms);
     replay.Join();
-    nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
-    fixes_.thread.Stop(20000);
+    nav::StopOlcThreadsAndWait(objects_.waypoints.nav.olc, 20000);
+    objects_.thread.Stop(20000);
     if (FlarmPresent() && flarm_ != nullptr && flarm_->entryPoints.terminateThreads != nullptr) {
         flarm_->entryPoints.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
-    glide::SaveWindEstimatorSettings(fixes_.glide.wind, store_);
+    glide::SaveWindEstimatorSettings(objects_.glide.wind, store_);
 }
 
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {

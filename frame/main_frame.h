@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "fix/fix_path.h"
 #include "frame/flight_log_commands.h"
+#include "frame/frame_objects.h"
 #include "frame/frame_settings.h"
 #include "frame/map_command_dialogs_wx.h"
 #include "frame/map_command_target.h"
@@ -37,7 +37,6 @@ class wxTextCtrl;
 namespace map {
 class CGPSmapView;
 class MapDocument;
-struct MapDrawingTables;
 }  // namespace map
 
 namespace frame {
@@ -59,6 +58,11 @@ struct ScreenSize {
 
 using platform::WM_APP_RAISEFRAME;
 
+// Makes the map pane as a child of `parent`, placed at `position` with
+// `size`; start-up hands the one over the program's map and fix path.
+using MapPaneMaker =
+    std::function<map::CGPSmapView*(wxWindow* parent, const wxPoint& position, const wxSize& size)>;
+
 // The command the frame inserts into its first menu: simplify the map's
 // lines again.
 inline constexpr int kCommandResimplifyMap = 32820;
@@ -69,13 +73,12 @@ class CMainFrame : public wxFrame {
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
     // `store`, the settings store the frame, its dialogs and its pages read
-    // and write, `settings`, the fix path's objects, the GPS port, `recorder`,
-    // `flarm`, the FLARM library (null: none), and `mapTables`, the map's
-    // drawing tables (null: none), outlive the window.
-    CMainFrame(platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes,
-               gps::GpsPort& port, recorder::RecorderObjects& recorder, map::MapDocument& mapDocument,
-               const services::FlarmLibrary* flarm = nullptr,
-               const map::MapDrawingTables* mapTables = nullptr);
+    // and write, `settings`, `objects`, the GPS port, `recorder`,
+    // `mapDocument`, the map `makeMapPane` shows, and `flarm`, the FLARM
+    // library (null: none), outlive the window.
+    CMainFrame(platform::SettingsStore& store, const FrameSettings& settings, FrameObjects objects,
+               MapPaneMaker makeMapPane, gps::GpsPort& port, recorder::RecorderObjects& recorder,
+               map::MapDocument& mapDocument, const services::FlarmLibrary* flarm = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -94,8 +97,9 @@ class CMainFrame : public wxFrame {
     platform::SettingsStore& Store() const { return store_; }
     // The program's settings, as the frame's dialogs and pages edit them.
     const FrameSettings& Settings() const { return settings_; }
-    // The program's fix path, as the frame's windows and commands use it.
-    const fix::FixPath& Fixes() const { return fixes_; }
+    // What the frame, its windows and its commands read and change beyond
+    // the settings.
+    const FrameObjects& Objects() const { return objects_; }
     // The program's GPS port, as the frame's commands and dialogs use it.
     gps::GpsPort& Port() const { return port_; }
     // The program's recorder objects: the bound loggers and the replay the
@@ -197,12 +201,12 @@ class CMainFrame : public wxFrame {
 
     platform::SettingsStore& store_;
     FrameSettings settings_;
-    fix::FixPath fixes_;
+    FrameObjects objects_;
+    MapPaneMaker makeMapPane_;
     gps::GpsPort& port_;
     recorder::RecorderObjects& recorder_;
     map::MapDocument& mapDocument_;
     const services::FlarmLibrary* flarm_;
-    const map::MapDrawingTables* mapTables_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

@@ -169,14 +169,14 @@ void CreateViewFonts(int baseSize, std::wstring_view family) {
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          platform::SettingsStore& store, const FrameSettings& settings,
-                         fix::FixPath fixes)
+                         PositionObjects objects)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       store_(store),
       settings_(settings),
-      fixes_(fixes),
-      model_(StoredModes(store, settings, fixes.glide),
+      objects_(objects),
+      model_(StoredModes(store, settings, objects.glide),
              [this](PageSetting setting, int value) {
-                 SaveMode(store_, settings_, setting, value, fixes_.mailbox, fixes_.glide);
+                 SaveMode(store_, settings_, setting, value, objects_.mailbox, objects_.glide);
              }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -185,10 +185,10 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
       profileBuffer_(kProfileInitialPoints),
       pacingTimer_(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    fixes_.texts.GroundClearanceText.Set(L"G: ?? ");
+    objects_.texts.GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
-    manualMacCready_ = fixes_.glide.macCready.load();
+    manualMacCready_ = objects_.glide.macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         pacer_->Drawn(map::SteadyNow());
@@ -219,9 +219,10 @@ void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(
-        this, wxDefaultPosition, wxDefaultSize, store_, manualMacCready_, settings_.core.circling,
-        settings_.core.navigation, settings_.core.units, fixes_.board, fixes_.glide, fixes_.texts);
+    glidePanel_ =
+        new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, store_, manualMacCready_,
+                          settings_.core.circling, settings_.core.navigation, settings_.core.units,
+                          objects_.board, objects_.glide, objects_.texts);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -268,7 +269,7 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
 }
 
 GlideTextTarget CGPSposView::TextTarget() const {
-    return {fixes_.texts, fixes_.glide, settings_.core.navigation.Get().windCorrection != 0,
+    return {objects_.texts, objects_.glide, settings_.core.navigation.Get().windCorrection != 0,
             settings_.core.units.Get()};
 }
 
@@ -277,28 +278,28 @@ PageConditions CGPSposView::Conditions() {
     const core::CirclingSettings circling = settings_.core.circling.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
     model_.AdoptMode(PageSetting::kWindCorrection, settings_.core.navigation.Get().windCorrection);
-    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
+    const std::shared_ptr<const gps::NavSnapshot> fix = objects_.board.Current();
     PageConditions c;
     c.taskNavigation = settings_.tasks.navigationActive.load() != 0;
     c.taskFlown = c.taskNavigation && settings_.tasks.targetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    const fix::CommittedInstruments instruments = fixes_.mailbox.Instruments();
+    const fix::CommittedInstruments instruments = objects_.mailbox.Instruments();
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
     c.teamCodeEnabled = settings_.nav.team.Get().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
-    c.validWind = glide::CurrentWind(fixes_.glide.wind).valid;
+    c.validWind = glide::CurrentWind(objects_.glide.wind).valid;
     c.destinationExists = settings_.tasks.destination.valid.load() != 0;
-    c.usePolar = fixes_.glide.polar.InUse().usePolar;
+    c.usePolar = objects_.glide.polar.InUse().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     c.finalGlideMcKnown =
-        fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
+        objects_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = settings_.tasks.destination.PromptShown();
     c.useDemInfo = settings_.glide.glide.Get().useDemInfo != 0;
-    c.terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
+    c.terrainKnown = objects_.pass.terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = settings_.glide.displayText.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable(settings_.tasks);
@@ -314,7 +315,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
     const core::UnitSettings units = settings_.core.units.Get();
-    request.macCreadyShown = fixes_.glide.macCready.load() * texts::ClimbUnit(units.vario).factor;
+    request.macCreadyShown = objects_.glide.macCready.load() * texts::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
         double startHours = -1.0;
@@ -329,10 +330,11 @@ PositionTextRequest CGPSposView::TextRequest() const {
             }
         }
         const texts::DisplayUnit unit = texts::DistanceUnit(units.dist);
-        request.taskDistanceLine = EditTopLine(fixes_.texts.positionLabels[0].Get(),
+        request.taskDistanceLine = EditTopLine(objects_.texts.positionLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
-        request.startTime = TimeSinceStartText(double{fixes_.board.Current()->fixTimeHours}, startHours);
+        request.startTime =
+            TimeSinceStartText(double{objects_.board.Current()->fixTimeHours}, startHours);
     }
     return request;
 }
@@ -348,7 +350,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
     } else if (conditions.instrumentMacCready) {
         paint.macCreadyMark = L'B';
     }
-    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
+    const std::shared_ptr<const gps::NavSnapshot> fix = objects_.board.Current();
     paint.windMark = WindMark(conditions.instrumentWind, fix->circling);
     paint.destinationExists = conditions.destinationExists;
     paint.fixReceived = fix->fixTimeHours != 0.0F;
@@ -376,7 +378,7 @@ platform::Canvas& CGPSposView::Draw(bool onlyChanges) {
     const PageConditions conditions = Conditions();
     model_.AdvanceCyclingOnPaint(conditions);
     const PositionPaint paint = PaintState(conditions);
-    PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
+    PositionTexts texts = TakePositionTexts(objects_.texts, TextRequest());
     if (conditions.taskFlown && settings_.tasks.destination.autodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
@@ -461,7 +463,7 @@ bool CGPSposView::ShowsCurrentValues() {
     if (conditions.altStringCycling) return false;
     const PositionPaint paint = PaintState(conditions);
     if (paint != shown_->paint) return false;
-    PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
+    PositionTexts texts = TakePositionTexts(objects_.texts, TextRequest());
     if (conditions.taskFlown && settings_.tasks.destination.autodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
@@ -538,7 +540,7 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
         case FieldAction::kAutoMacCreadyToggled:
             UseMacCready(TextTarget(), model_.Modes().autoSetMacCready != 0, manualMacCready_,
-                         *fixes_.board.Current());
+                         *objects_.board.Current());
             break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
         case FieldAction::kTaskTextChanged: RewriteTaskText(); break;
@@ -546,15 +548,16 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(fixes_.glide.drift, fixes_.texts,
-                                      fixes_.board.Current()->trackDeg,
+            glide::ResetDriftEstimate(objects_.glide.drift, objects_.texts,
+                                      objects_.board.Current()->trackDeg,
                                       settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
-            fixes_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(fixes_.texts, fixes_.glide, fixes_.glide.macCready.load(),
-                                  *fixes_.board.Current(), TextTarget().windCorrection,
+            objects_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>'
+                                                                                      : L':');
+            glide::SpeedToFlyText(objects_.texts, objects_.glide, objects_.glide.macCready.load(),
+                                  *objects_.board.Current(), TextTarget().windCorrection,
                                   settings_.core.units.Get());
             break;
         case FieldAction::kNextPointChoiceToggled:
@@ -603,7 +606,7 @@ void CGPSposView::OpenAltitudeEdit() {
     editTarget_ = std::move(target);
     savedManualMacCready_ = manualMacCready_;
     savedAutoSetMacCready_ = settings_.core.circling.Get().autoSetMacCready;
-    manualMacCready_ = fixes_.glide.macCready.load();
+    manualMacCready_ = objects_.glide.macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
@@ -629,7 +632,7 @@ void CGPSposView::OnSetValueFromEdit() {
     manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
     UseMacCready(TextTarget(), savedAutoSetMacCready_ != 0, manualMacCready_,
-                 *fixes_.board.Current());
+                 *objects_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;
@@ -642,12 +645,12 @@ void CGPSposView::OnSetValueFromEdit() {
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
                           settings_.core.units.Get().alt, file, settings_.tasks.destination,
-                          settings_.tasks.list, fixes_.nav.waypoints);
+                          settings_.tasks.list, objects_.waypoints);
     }
     editTarget_.reset();
     altitudeEdit_->Hide();
     // The navigation texts follow the new altitude.
-    fixes_.mailbox.SignalNewGpsData(nav::kNewDataQueue);
+    objects_.mailbox.SignalNewGpsData(nav::kNewDataQueue);
     if (mapLink_.resumeMovingMap) mapLink_.resumeMovingMap();
     model_.CloseAltitudeEdit();
     if (settings_.tasks.current.load() != nullptr) RewriteTaskText();
@@ -667,8 +670,8 @@ void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, settings_.glide.displayText.Get().showWhileCircling);
     if (!started && finishThermal) {
         glide::CommitThermalClimb(
-            fixes_.texts, fixes_.glide, settings_.glide.thermal.Get().averageNthermals,
-            settings_.core.circling.Get().autoSetMacCready != 0, *fixes_.board.Current(),
+            objects_.texts, objects_.glide, settings_.glide.thermal.Get().averageNthermals,
+            settings_.core.circling.Get().autoSetMacCready != 0, *objects_.board.Current(),
             TextTarget().windCorrection, settings_.core.units.Get());
     }
     Refresh(false);
@@ -690,7 +693,7 @@ std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& messag
             // per-fix pass sends degrees, the layout switch radians): the
             // published track is the same value, in radians.
             DrawTerrainProfile(message.wParam == 1,
-                               static_cast<float>(fixes_.board.Current()->trackRad));
+                               static_cast<float>(objects_.board.Current()->trackRad));
             return 0;
         case WM_USER + 10: OnHideChild(static_cast<int>(message.wParam)); return 0;
         case WM_APP + 2: OnShowPanel(static_cast<int>(message.wParam)); return 0;

@@ -40,11 +40,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/glide_info_values.h"
 #include "frame/position_altitude_edit.h"
 #include "frame/position_links.h"
+#include "frame/position_objects.h"
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
@@ -110,9 +110,10 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board)
 class CGPSposView : public wxWindow {
   public:
     // `store` (the page's modes and the task file's name), `settings` and
-    // the fix path's objects outlive the window.
+    // `objects` outlive the window.
     CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                platform::SettingsStore& store, const FrameSettings& settings, fix::FixPath fixes);
+                platform::SettingsStore& store, const FrameSettings& settings,
+                PositionObjects objects);
     ~CGPSposView() override;
     CGPSposView(const CGPSposView&) = delete;
     CGPSposView& operator=(const CGPSposView&) = delete;
@@ -220,7 +221,7 @@ class CGPSposView : public wxWindow {
 
     platform::SettingsStore& store_;
     FrameSettings settings_;
-    fix::FixPath fixes_;
+    PositionObjects objects_;
     std::shared_ptr<PositionPageStatus> status_ = std::make_shared<PositionPageStatus>();
     PositionPageModel model_;
     wxWindow* frame_ = nullptr;

@@ -48,13 +48,13 @@ void CGPSposView::StepMacCready(int steps) {
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (settings_.core.circling.Get().autoSetMacCready == 0)
-        UseMacCready(TextTarget(), false, manualMacCready_, *fixes_.board.Current());
-    if (editing) fixes_.mailbox.SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
+        UseMacCready(TextTarget(), false, manualMacCready_, *objects_.board.Current());
+    if (editing) objects_.mailbox.SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
 
 void CGPSposView::OnSpin(wxSpinEvent& event) {
-    const bool instrument = fixes_.board.Current()->instrumentMacCreadyKnown;
+    const bool instrument = objects_.board.Current()->instrumentMacCreadyKnown;
     if (!instrument || model_.Mode() == ViewMode::kAltitudeEdit) {
         StepMacCready(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
     }
@@ -64,7 +64,7 @@ void CGPSposView::OnSpin(wxSpinEvent& event) {
 void CGPSposView::AskRequiredMacCready() {
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     const float required =
-        fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
+        objects_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
     const texts::DisplayUnit unit = texts::ClimbUnit(settings_.core.units.Get().vario);
     const std::wstring text = settings_.strings.Text(ids::kIdsRequiredMcText) +
@@ -75,7 +75,7 @@ void CGPSposView::AskRequiredMacCready() {
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     manualMacCready_ = required;
-    UseMacCready(TextTarget(), false, manualMacCready_, *fixes_.board.Current());
+    UseMacCready(TextTarget(), false, manualMacCready_, *objects_.board.Current());
 }
 
 void CGPSposView::AskNextPoint() {
@@ -115,12 +115,12 @@ void CGPSposView::ShowAttachments() {
     if (!attachments.sound.empty()) {
         std::filesystem::path sound(attachments.sound);
         if (sound.is_relative()) sound = platform::ExecutableFolder() / sound;
-        fixes_.sounds.PlaySoundAsync(sound.wstring());
+        objects_.sounds.PlaySoundAsync(sound.wstring());
     }
 }
 
 void CGPSposView::StepWindHistory(int step) {
-    glide::WindState& windState = fixes_.glide.wind;
+    glide::WindState& windState = objects_.glide.wind;
     const std::optional<glide::WindHistoryEntry> before = glide::WindHistoryAtCursor(windState);
     const std::optional<glide::WindHistoryEntry> after =
         glide::StepWindHistoryCursor(windState, step);
@@ -132,7 +132,7 @@ void CGPSposView::StepWindHistory(int step) {
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
     glide::SetCurrentWind(windState, wind);
-    fixes_.texts.WindText.Set(
+    objects_.texts.WindText.Set(
         texts::WindDisplayText(after->wind, settings_.core.units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
@@ -142,31 +142,32 @@ void CGPSposView::AdoptComputedWind() {
     if (settings_.gps.wind.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
-    const std::optional<gps::WindRecord> computed = fixes_.mailbox.UntakenWind();
+    const std::optional<gps::WindRecord> computed = objects_.mailbox.UntakenWind();
     if (!computed) return;
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
-    glide::SetCurrentWind(fixes_.glide.wind, wind);
+    glide::SetCurrentWind(objects_.glide.wind, wind);
     const GlideTextTarget target = TextTarget();
-    glide::FormatWindText(fixes_.glide.wind, fixes_.texts, *fixes_.board.Current(), target.units);
-    fixes_.texts.DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(fixes_.texts, fixes_.glide, fixes_.glide.macCready.load(),
-                          *fixes_.board.Current(), target.windCorrection, target.units);
+    glide::FormatWindText(objects_.glide.wind, objects_.texts, *objects_.board.Current(),
+                          target.units);
+    objects_.texts.DriftText.Overwrite(4, L">", 1);
+    glide::SpeedToFlyText(objects_.texts, objects_.glide, objects_.glide.macCready.load(),
+                          *objects_.board.Current(), target.windCorrection, target.units);
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
 void CGPSposView::RewriteTrackText() {
-    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
+    const std::shared_ptr<const gps::NavSnapshot> fix = objects_.board.Current();
     switch (model_.Modes().togString) {
         case 0:
-            fixes_.texts.TrackText.Format(L" %3.0lft ", fix->trackDeg);
+            objects_.texts.TrackText.Format(L" %3.0lft ", fix->trackDeg);
             break;
         case 2:
-            fixes_.texts.TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
+            objects_.texts.TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
             break;
         default:
-            fixes_.texts.TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
-                                          texts::CourseLetter(settings_.core.units.Get().alt));
+            objects_.texts.TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
+                                            texts::CourseLetter(settings_.core.units.Get().alt));
             break;
     }
 }
@@ -175,7 +176,7 @@ void CGPSposView::RewriteTaskText() {
     settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(settings_.tasks.TaskLock);
     if (const nav::CTask* task = settings_.tasks.current.load())
-        nav::WriteTaskText(fixes_.texts, *task, settings_.tasks.textShowsRest.load() != 0,
+        nav::WriteTaskText(objects_.texts, *task, settings_.tasks.textShowsRest.load() != 0,
                            settings_.core.units.Get());
 }
 

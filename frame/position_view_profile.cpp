@@ -61,11 +61,11 @@ float GliderAltitude(const gps::NavSnapshot& published) {
 
 void CGPSposView::OnProfileRequest() {
     assert(platform::OnUiThread());
-    if (fixes_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
+    if (objects_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     status_->showsProfile = true;
-    const bool leg = fixes_.glide.drift.valid.load() != 0;
-    const float track = static_cast<float>(fixes_.board.Current()->trackRad);
+    const bool leg = objects_.glide.drift.valid.load() != 0;
+    const float track = static_cast<float>(objects_.board.Current()->trackRad);
     CallAfter([this, leg, track] { DrawTerrainProfile(leg, track); });
 }
 
@@ -75,16 +75,16 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         return;
     }
     // One published fix for the whole profile, and its position.
-    const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
+    const std::shared_ptr<const gps::NavSnapshot> published = objects_.board.Current();
     const core::WaypointRecord position = gps::PositionOf(*published);
     ProfileInput input;
     input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;
     const glide::GlideContext context =
-        glide::CurrentGlideContext(fixes_.glide, settings_.glide.glide.Get(), *published);
+        glide::CurrentGlideContext(objects_.glide, settings_.glide.glide.Get(), *published);
     std::size_t count = 0;
     if (legProfile) {
-        glide::GlidePathBoard& paths = fixes_.glide.paths;
+        glide::GlidePathBoard& paths = objects_.glide.paths;
         const std::scoped_lock lock(paths.GlidePathLock);
         const glide::ProfileCopy& copy = paths.profile;
         count = copy.samples.size();
@@ -97,8 +97,8 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
                                           copy.finalGlideMargins, glide::PolarInUse(context.polar)});
         profileLabel_ = L"LEG";
     } else {
-        const std::shared_ptr<const core::ElevationModel> model = fixes_.terrain.Current();
-        const float firstLeg = fixes_.glide.paths.queueRouteFirstLegKm.load();
+        const std::shared_ptr<const core::ElevationModel> model = objects_.terrain.Current();
+        const float firstLeg = objects_.glide.paths.queueRouteFirstLegKm.load();
         input.lengthKm = ProfileLengthKm(firstLeg >= 0.0F ? std::optional(firstLeg) : std::nullopt);
         const core::TerrainProfile sampled = core::SampleAlongCourse(
             model.get(), position.longitude, position.latitude, trackRadians, input.lengthKm);
@@ -111,7 +111,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         input.highest = sampled.highest;
         profileLabel_ = L"TRK";
         input.glideEnds =
-            TrackGlideEnds(context, fixes_.glide.speedToFly.StfSpeed.load(), input.altitude,
+            TrackGlideEnds(context, objects_.glide.speedToFly.StfSpeed.load(), input.altitude,
                            input.lengthKm, trackRadians, TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);

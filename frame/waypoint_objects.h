@@ -7,7 +7,6 @@
 // objects outlive every dialog handed them. UI thread only.
 
 #include "core/elevation_model.h"
-#include "fix/fix_path.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "nav/nav_objects.h"
@@ -19,11 +18,6 @@ struct WaypointObjects {
     nav::NavObjects& nav;
     const glide::GlideState& glide;
     const core::ElevationModelSlot& terrain;
-
-    // The parts of the program's fix path the dialogs read.
-    static WaypointObjects Of(const fix::FixPath& fixes) {
-        return {fixes.board, fixes.nav, fixes.glide, fixes.terrain};
-    }
 };
 
 }  // namespace frame

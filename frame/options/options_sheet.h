@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/options/view_link.h"
 #include "frame/waypoint_objects.h"
+#include "glide/glide_state.h"
 #include "gps/gps_port.h"
+#include "gps/nav_fix.h"
+#include "gps/qnh_hand_over.h"
 
 class wxBookCtrlEvent;
 class wxCommandEvent;
@@ -30,11 +32,6 @@ struct OptionsObjects {
     glide::GlideState& glide;   // the polar and the wind the pages change
     gps::QnhHandOver& qnh;      // a typed QNH, handed to the fix thread
     WaypointObjects waypoints;  // the contest optimiser, the team page's picker
-
-    // The parts of the program's fix path the pages change.
-    static OptionsObjects Of(const fix::FixPath& fixes) {
-        return {fixes.board, fixes.glide, fixes.mailbox.Qnh(), WaypointObjects::Of(fixes)};
-    }
 };
 
 class CKOR_VANoptions final : public wxDialog {

@@ -1,12 +1,18 @@
 #pragma once
 // The fix path's, the navigation's and the recorder's objects a test owns
-// and hands the frame, its dialogs and pages, as the program hands its own.
+// and hands the frame, its dialogs and pages, as the program hands its own
+// (app/frame_objects.h).
 
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
+#include "frame/frame_objects.h"
+#include "frame/frame_settings.h"
+#include "frame/main_frame.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/gps_port.h"
+#include "map/map_document.h"
+#include "map/map_view.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
 #include "platform/settings_store.h"
@@ -43,6 +49,28 @@ struct TestObjects {
     gps::GpsPort port;
 
     fix::FixPath Path() { return fixes.Path(nav); }
+
+    // What the frame and its windows are handed.
+    WaypointObjects Waypoints() { return {fixes.board, nav, glide, terrain}; }
+    OptionsObjects Options() { return {fixes.board, glide, fixes.mailbox.Qnh(), Waypoints()}; }
+    PositionObjects Position() {
+        return {fixes.board, fixes.mailbox, texts,  glide,
+                fixes.pass,  nav.waypoints, sounds, terrain};
+    }
+    FlightLogObjects FlightLog() { return {fixes.board, fixes.pipeline, texts, flightLog, glide}; }
+    FrameObjects Frame() {
+        return {fixes.board, fixes.mailbox, texts,       glide,     fixes.tasks, flightLog,  sounds,
+                terrain,     fixes.thread,  Waypoints(), Options(), Position(),  FlightLog()};
+    }
+    // The map pane over `document`, without FLARM and drawing tables.
+    MapPaneMaker MapPane(map::MapDocument& document, const FrameSettings& settings) {
+        return
+            [this, &document, settings](wxWindow* parent, const wxPoint& at, const wxSize& size) {
+                return new map::CGPSmapView(parent, at, size, document, settings.core,
+                                            settings.glide, settings.map, Path(), port, nullptr,
+                                            nullptr, settings.strings);
+            };
+    }
 };
 
 }  // namespace frame

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_objects.h"
 #include "app/map_view_links.h"
 #include "fix/display_links.h"
 #include "frame/frame_commands.h"
@@ -85,8 +86,14 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         document_ = std::make_unique<map::MapDocument>(
             *programStore_, settings_.core, settings_.map, fixes_.board, fixes_.pass,
             tasks_.destination, nav_.waypoints, strings_);
+        const auto makeMapPane = [this](wxWindow* parent, const wxPoint& at, const wxSize& size) {
+            return new map::CGPSmapView(parent, at, size, *document_, settings_.core,
+                                        settings_.glide, settings_.map, fixes_.Path(nav_), port_,
+                                        nullptr, nullptr, strings_);
+        };
         window_ = new frame::CMainFrame(*programStore_, settings_.Frame(tasks_, strings_),
-                                        fixes_.Path(nav_), port_, recorder_, *document_);
+                                        app::FrameObjectsOf(fixes_.Path(nav_)), makeMapPane, port_,
+                                        recorder_, *document_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));

@@ -150,7 +150,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     for (const auto& [mode, name] : {std::pair{TaskDialogMode::kWaypointList, "waypoint_list"},
                                      std::pair{TaskDialogMode::kReachable, "reachable_list"},
                                      std::pair{TaskDialogMode::kEditor, "task_editor"}}) {
-        CTaskDialog dialog(main_, Store(), settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+        CTaskDialog dialog(main_, Store(), settings_.Frame(), objects_.Waypoints(),
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
@@ -160,11 +160,9 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, Store(), settings_.nav.taskLimits, settings_.core.units.Get());
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
-    CNewWaypointDialog waypoint(main_, Store(), settings_.Frame(),
-                                WaypointObjects::Of(objects_.Path()));
+    CNewWaypointDialog waypoint(main_, Store(), settings_.Frame(), objects_.Waypoints());
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
-    CNewWaypointDialog mapPoint(main_, Store(), settings_.Frame(),
-                                WaypointObjects::Of(objects_.Path()), true);
+    CNewWaypointDialog mapPoint(main_, Store(), settings_.Frame(), objects_.Waypoints(), true);
     Check(mapPoint, [&] { return mapPoint.DoModal(); }, "new_map_point");
 }
 
@@ -201,7 +199,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
     CKOR_VANoptions sheet("KOR_VAN options", main_, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, views_);
+                          objects_.Options(), objects_.port, views_);
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
@@ -261,7 +259,8 @@ TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
     map::MapDocument document(Store(), settings_.core, settings_.map, objects_.fixes.board,
                               objects_.fixes.pass, settings_.tasks.destination,
                               objects_.nav.waypoints, settings_.strings);
-    auto* window = new CMainFrame(Store(), settings_.Frame(), objects_.Path(), objects_.port,
+    auto* window = new CMainFrame(Store(), settings_.Frame(), objects_.Frame(),
+                                  objects_.MapPane(document, settings_.Frame()), objects_.port,
                                   objects_.recorder, document);
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();

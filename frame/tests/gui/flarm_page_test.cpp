@@ -89,13 +89,13 @@ TEST_F(FlarmPageTest, ThePageIsThereOnlyWithTheFlarmObject) {
     int without = 0;
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, views_);
+                              objects_.Options(), objects_.port, views_);
         without = sheet.PageCount();
         EXPECT_EQ(FlarmPage(sheet), nullptr);
     }
     BindStub();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, views_);
+                          objects_.Options(), objects_.port, views_);
     EXPECT_EQ(without, 18);
     EXPECT_EQ(sheet.PageCount(), 19);
     EXPECT_EQ(sheet.Page(18)->TemplateId(), kFlarmTemplate);
@@ -107,7 +107,7 @@ TEST_F(FlarmPageTest, OkWritesTheBitsAndValuesIntoTheObjectAndTheSettings) {
     object.showTcas = 1;
     object.climb = 0;
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, views_);
+                          objects_.Options(), objects_.port, views_);
     COptionsPage* page = FlarmPage(sheet);
     ASSERT_NE(page, nullptr);
     const int ids[] = {kTrafficSound,     kLowAlarmSound, kImportantAlarmSound,
@@ -147,7 +147,7 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         ASSERT_TRUE(
             objects_.port.OpenGpsPort(platform::FromUtf8(pty.Path()), {.baudRate = c.rate}));
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, views_);
+                              objects_.Options(), objects_.port, views_);
         COptionsPage* page = FlarmPage(sheet);
         ASSERT_NE(page, nullptr);
         auto* combo = dynamic_cast<wxComboBox*>(page->FindWindow(kBaudCombo));

@@ -41,7 +41,8 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame(*store_, settings_.Frame(), objects_.Path(), objects_.port,
+        frame_ = new CMainFrame(*store_, settings_.Frame(), objects_.Frame(),
+                                objects_.MapPane(Document(), settings_.Frame()), objects_.port,
                                 objects_.recorder, Document());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();

@@ -166,12 +166,14 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
 TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     platform::ScopedRecordingSink boxes;
     Store().WriteString("Settings", "DEMheaderFile", std::string_view(""));
-    CMainFrame withoutModel(Store(), settings_.Frame(), objects_.Path(), objects_.port,
+    CMainFrame withoutModel(Store(), settings_.Frame(), objects_.Frame(),
+                            objects_.MapPane(Document(), settings_.Frame()), objects_.port,
                             objects_.recorder, Document());
     EXPECT_TRUE(boxes->Boxes().empty());
 
     Store().WriteString("Settings", "DEMheaderFile", std::string_view("/nowhere/terrain.hdr"));
-    CMainFrame withModel(Store(), settings_.Frame(), objects_.Path(), objects_.port,
+    CMainFrame withModel(Store(), settings_.Frame(), objects_.Frame(),
+                         objects_.MapPane(Document(), settings_.Frame()), objects_.port,
                          objects_.recorder, Document());
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text,

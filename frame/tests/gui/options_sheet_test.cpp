@@ -90,7 +90,7 @@ class OptionsSheetTest : public ::testing::Test {
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -108,7 +108,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -125,13 +125,12 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     const int misc = [this] {
-        CKOR_VANoptions probe("", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+        CKOR_VANoptions probe("", nullptr, 0, Store(), settings_.Frame(), objects_.Options(),
+                              objects_.port, *views_);
         return IndexOf(probe, general_ids::kMiscPage);
     }();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc), Store(),
-                          settings_.Frame(), OptionsObjects::Of(objects_.Path()), objects_.port,
-                          *views_);
+                          settings_.Frame(), objects_.Options(), objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
         EXPECT_EQ(TextOf(page, general_ids::kTimeOffset), L"0");
@@ -165,7 +164,7 @@ TEST_F(OptionsSheetTest, AChangedHorizontalGuardRebuildsTheZonesThroughTheSheets
     const ZoneLink& zones = *link;
     views_ = std::move(link);
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     const int page = IndexOf(sheet, general_ids::kAlarmZonesPage);
     ASSERT_GE(page, 0);
     sheet.SetActivePage(page);
@@ -178,7 +177,7 @@ TEST_F(OptionsSheetTest, AChangedHorizontalGuardRebuildsTheZonesThroughTheSheets
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -203,7 +202,7 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -216,7 +215,7 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -251,7 +250,7 @@ void Check(wxWindow& page, int id, bool checked) {
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -292,7 +291,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     settings_.nav.task.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                              objects_.Options(), objects_.port, *views_);
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -305,7 +304,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
 
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                              objects_.Options(), objects_.port, *views_);
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -332,7 +331,7 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
     const auto okOnEveryPage = [this] {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                              objects_.Options(), objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -379,7 +378,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                              OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                              objects_.Options(), objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -392,7 +391,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
 
     UseStore(file);
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, Store(), settings_.Frame(),
-                          OptionsObjects::Of(objects_.Path()), objects_.port, *views_);
+                          objects_.Options(), objects_.port, *views_);
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

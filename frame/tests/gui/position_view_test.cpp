@@ -78,7 +78,7 @@ class PositionViewTest : public ::testing::Test {
         settings_.glide.displayText.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
         view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(), settings_.Frame(),
-                                objects_.Path());
+                                objects_.Position());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -149,7 +149,7 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         settings_.glide.displayText.Update([](auto& s) { s.altString = 9; });
         auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
-                                     settings_.Frame(), objects_.Path());
+                                     settings_.Frame(), objects_.Position());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -232,7 +232,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
         [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     settings_.glide.displayText.Update([](auto& s) { s.varioString = 1; });
     auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
-                                 settings_.Frame(), objects_.Path());
+                                 settings_.Frame(), objects_.Position());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -393,7 +393,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     results.macCready = {2.0F, 2.0F};
     objects_.fixes.glide.finalGlide.Set(results);
     auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), Store(),
-                                 settings_.Frame(), objects_.Path());
+                                 settings_.Frame(), objects_.Position());
     view->SetClock([this] { return now_; });
     view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);

@@ -109,7 +109,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
     // The task file's name goes where the task editor saves it: the
     // program's store.
     platform::SettingsStore& store = Store();
-    CTaskDialog editor(nullptr, store, settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+    CTaskDialog editor(nullptr, store, settings_.Frame(), objects_.Waypoints(),
                        TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     ASSERT_TRUE(editor.Loaded());
     const int result = RunModal(
@@ -155,7 +155,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
         const platform::CriticalSectionLock lock(settings_.tasks.TaskLock);
         settings_.tasks.edited.DeletePoints();
     }
-    CTaskDialog reopened(nullptr, store, settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+    CTaskDialog reopened(nullptr, store, settings_.Frame(), objects_.Waypoints(),
                          TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     RunModal(
         reopened, [&] { return reopened.DoModal(); },

@@ -98,7 +98,7 @@ class WaypointDialogsTest : public testing::WaypointDialogSuite {
 };
 
 TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
-    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), objects_.Waypoints(),
                        TaskDialogOptions{.pickOnly = true});
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
@@ -133,7 +133,7 @@ TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
 }
 
 TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
-    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), objects_.Waypoints(),
                        TaskDialogOptions{.mode = TaskDialogMode::kReachable});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -150,8 +150,8 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
 
 TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
     const auto tables = map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
-    CNewWaypointDialog dialog(nullptr, Store(), settings_.Frame(),
-                              WaypointObjects::Of(objects_.Path()), true, tables.get());
+    CNewWaypointDialog dialog(nullptr, Store(), settings_.Frame(), objects_.Waypoints(), true,
+                              tables.get());
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
     dialog.Model().fields.pen = 3;
@@ -208,8 +208,7 @@ TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
 }
 
 TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut) {
-    CNewWaypointDialog dialog(nullptr, Store(), settings_.Frame(),
-                              WaypointObjects::Of(objects_.Path()));
+    CNewWaypointDialog dialog(nullptr, Store(), settings_.Frame(), objects_.Waypoints());
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -248,8 +247,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
     EXPECT_EQ(dialog.Result().index, added);
 
     // Edit it: the new line is appended, the old one commented out.
-    CNewWaypointDialog edit(nullptr, Store(), settings_.Frame(),
-                            WaypointObjects::Of(objects_.Path()));
+    CNewWaypointDialog edit(nullptr, Store(), settings_.Frame(), objects_.Waypoints());
     {
         const platform::CriticalSectionLock lock(Waypoints().listLock);
         const nav::CWaypointEntry* entry = Waypoints().list.At(added);
@@ -284,7 +282,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
 }
 
 TEST_F(WaypointDialogsTest, NewWaypointFromTheListSelectsIt) {
-    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), WaypointObjects::Of(objects_.Path()),
+    CTaskDialog dialog(nullptr, Store(), settings_.Frame(), objects_.Waypoints(),
                        TaskDialogOptions{});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },

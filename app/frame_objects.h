@@ -1,0 +1,12 @@
+#pragma once
+// The sets the main window and its windows are handed, taken from the
+// program's fix path; the objects outlive the windows.
+
+#include "fix/fix_path.h"
+#include "frame/frame_objects.h"
+
+namespace app {
+
+frame::FrameObjects FrameObjectsOf(const fix::FixPath& fixes);
+
+}  // namespace app
