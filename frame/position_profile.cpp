@@ -19,6 +19,92 @@ constexpr platform::Colour kGroundEdge = platform::Colour::FromColorref(0x808080
 constexpr platform::Colour kGroundFill{0xC8, 0xB4, 0x8C};
 constexpr platform::Colour kGlideLine{0x00, 0x00, 0xC0};
 
+// Where altitudes (feet) and distances (km) of the profile fall in its
+// strip: the lowest ground on the bottom line, the highest ground or the
+// glider's altitude, whichever is higher, on the top line; the length of
+// the profile across the strip right of its scale.
+struct ProfileScale {
+    ProfileScale(const ProfileInput& input, const platform::PixelRect& strip)
+        : bottom(strip.bottom),
+          lowest(input.lowest),
+          feetScale(static_cast<double>(strip.bottom - strip.top) /
+                    std::max<double>(std::max(input.altitude, input.highest) - input.lowest,
+                                     kMinimumSpanFeet)),
+          pixelsPerKm((strip.right - kProfileLeft) / static_cast<double>(input.lengthKm)) {}
+
+    int Y(double feet) const {
+        const double at = bottom - (feet - lowest) * feetScale;
+        return static_cast<int>(std::lround(std::clamp(at, -1.0e6, 1.0e6)));
+    }
+    int X(double km) const {
+        return kProfileLeft +
+               static_cast<int>(std::lround(std::clamp(km, 0.0, 1.0e5) * pixelsPerKm));
+    }
+
+    int bottom;
+    float lowest;
+    double feetScale;  // pixels per foot
+    double pixelsPerKm;
+};
+
+// The ground samples spread evenly across the strip, a missing one at the
+// lowest ground, closed along the bottom line.
+void LayOutGround(ProfileDrawing& drawing, const ProfileInput& input, const ProfileScale& scale) {
+    const std::size_t count = input.ground.size();
+    const int width = drawing.strip.right;
+    const double step = static_cast<double>(width - kProfileLeft) / static_cast<double>(count - 1);
+    drawing.ground.reserve(count + 2);
+    drawing.ground.push_back({kProfileLeft, scale.bottom});
+    for (std::size_t i = 0; i < count; ++i) {
+        const float sample =
+            input.ground[i] == core::kMissingSample ? scale.lowest : input.ground[i];
+        const int x = kProfileLeft + static_cast<int>(std::lround(step * static_cast<double>(i)));
+        drawing.ground.push_back({x, std::min(scale.Y(sample), scale.bottom)});
+    }
+    drawing.ground.push_back({width, scale.bottom});
+}
+
+// Each glide path from the glider's altitude at the left, and a line to
+// each glide end at the profile's far end; a path ends where it goes under
+// the bottom line or at a spot that is not a number.
+void LayOutGlideLines(ProfileDrawing& drawing, const ProfileInput& input,
+                      const ProfileScale& scale) {
+    const int bottom = scale.bottom;
+    std::vector<std::vector<GlideSpot>> paths = input.glidePaths;
+    for (const float end : input.glideEnds)
+        paths.push_back({{input.lengthKm, end}});
+    for (const std::vector<GlideSpot>& path : paths) {
+        Point from{kProfileLeft, scale.Y(input.altitude)};
+        for (const GlideSpot& spot : path) {
+            if (!std::isfinite(spot.km) || !std::isfinite(spot.feet)) break;
+            Point to{scale.X(spot.km), scale.Y(spot.feet)};
+            const bool underground = to.y > bottom && to.y != from.y;
+            if (underground) {
+                // The line ends where it meets the bottom line.
+                const double t = static_cast<double>(bottom - from.y) / (to.y - from.y);
+                to = {from.x + static_cast<int>(std::lround(t * (to.x - from.x))), bottom};
+            }
+            drawing.lines.push_back({from, to});
+            if (underground) break;
+            from = to;
+        }
+    }
+}
+
+// The distance ticks and the top of the altitude scale bar.
+void LayOutTicks(ProfileDrawing& drawing, const ProfileInput& input, const ProfileScale& scale,
+                 const ProfileUnits& units) {
+    // Ticks every 10 distance units, or every 5 for miles.
+    const double tickKm = (units.unitDist == 2 ? 10.0 : 5.0) / std::max(units.kmToUnit, 1e-6F);
+    for (double km = tickKm; km < input.lengthKm; km += tickKm) {
+        drawing.ticks.push_back(kProfileLeft +
+                                static_cast<int>(std::lround(km * scale.pixelsPerKm)));
+    }
+    const double barFeet = units.unitAlt != 0 ? 984.0 : 1000.0;
+    drawing.scaleBarTop = std::max(
+        drawing.strip.top, scale.bottom - static_cast<int>(std::lround(barFeet * scale.feetScale)));
+}
+
 }  // namespace
 
 float ProfileLengthKm(std::optional<float> firstLegKm) {
@@ -65,56 +151,10 @@ std::optional<ProfileDrawing> LayOutProfile(const ProfileInput& input, const Pos
     int top = layout.destinationLine.top - (input.large ? kLargeExtra : 0);
     top = std::max(top, bottom - kMaxStripHeight);
     drawing.strip = {0, top, width, bottom};
-    const int height = bottom - top;
-
-    const float lowest = input.lowest;
-    const float upper = input.altitude < input.highest ? input.highest : input.altitude;
-    const double scale = height / std::max<double>(upper - lowest, kMinimumSpanFeet);
-    const auto y = [&](double feet) {
-        const double at = bottom - (feet - lowest) * scale;
-        return static_cast<int>(std::lround(std::clamp(at, -1.0e6, 1.0e6)));
-    };
-    const double step = static_cast<double>(width - kProfileLeft) / static_cast<double>(count - 1);
-
-    drawing.ground.reserve(count + 2);
-    drawing.ground.push_back({kProfileLeft, bottom});
-    for (std::size_t i = 0; i < count; ++i) {
-        const float sample = input.ground[i] == core::kMissingSample ? lowest : input.ground[i];
-        const int x = kProfileLeft + static_cast<int>(std::lround(step * static_cast<double>(i)));
-        drawing.ground.push_back({x, std::min(y(sample), bottom)});
-    }
-    drawing.ground.push_back({width, bottom});
-
-    const double pixelsPerKm = (width - kProfileLeft) / static_cast<double>(input.lengthKm);
-    const auto x = [&](double km) {
-        return kProfileLeft + static_cast<int>(std::lround(std::clamp(km, 0.0, 1.0e5) * pixelsPerKm));
-    };
-    std::vector<std::vector<GlideSpot>> paths = input.glidePaths;
-    for (const float end : input.glideEnds) paths.push_back({{input.lengthKm, end}});
-    for (const std::vector<GlideSpot>& path : paths) {
-        Point from{kProfileLeft, y(input.altitude)};
-        for (const GlideSpot& spot : path) {
-            if (!std::isfinite(spot.km) || !std::isfinite(spot.feet)) break;
-            Point to{x(spot.km), y(spot.feet)};
-            const bool underground = to.y > bottom && to.y != from.y;
-            if (underground) {
-                // The line ends where it meets the bottom line.
-                const double t = static_cast<double>(bottom - from.y) / (to.y - from.y);
-                to = {from.x + static_cast<int>(std::lround(t * (to.x - from.x))), bottom};
-            }
-            drawing.lines.push_back({from, to});
-            if (underground) break;
-            from = to;
-        }
-    }
-
-    // Ticks every 10 distance units, or every 5 for miles.
-    const double tickKm = (units.unitDist == 2 ? 10.0 : 5.0) / std::max(units.kmToUnit, 1e-6F);
-    for (double km = tickKm; km < input.lengthKm; km += tickKm) {
-        drawing.ticks.push_back(kProfileLeft + static_cast<int>(std::lround(km * pixelsPerKm)));
-    }
-    const double barFeet = units.unitAlt != 0 ? 984.0 : 1000.0;
-    drawing.scaleBarTop = std::max(top, bottom - static_cast<int>(std::lround(barFeet * scale)));
+    const ProfileScale scale(input, drawing.strip);
+    LayOutGround(drawing, input, scale);
+    LayOutGlideLines(drawing, input, scale);
+    LayOutTicks(drawing, input, scale, units);
     return drawing;
 }
 

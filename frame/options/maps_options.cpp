@@ -16,6 +16,90 @@ namespace {
 
 constexpr char kMapsOptionsSection[] = "Options\\Maps";
 
+// The map's radius and line simplification in force: the running values
+// unless changed on the page, which shows them rounded in its units.
+struct MapScale {
+    float radius = 0.0F;
+    float simplify = 0.0F;
+};
+
+// The map window's values; fields left as they were keep their running
+// values.
+MapViewValues ApplyMapView(const MapsOptions& o, const MapsOptions& shown, ViewLink& views) {
+    MapViewValues view = views.Values();
+    if (o.cursorBlinkTime != shown.cursorBlinkTime)
+        view.cursorBlinkMs = static_cast<int>(o.cursorBlinkTime) * 100;
+    views.StartMapTimer(view.cursorBlinkMs);
+    view.dotSize = o.dotSize;
+    view.dotSpacing = o.dotSpacing;
+    if (o.zoomFactor != shown.zoomFactor) view.zoomFactor = o.zoomFactor;
+    if (o.mapMargin != shown.mapMargin)
+        view.marginFraction = static_cast<float>(o.mapMargin) / 100.0F;
+    views.SetMapMargin(view.marginFraction);
+    view.orientation = o.allowRotationToTog == 0 ? 0 : (view.trackUp != 0 ? 13 : 12);
+    const bool gotoLineChanged = o.showGotoLine != view.showGotoLine;
+    view.showGotoLine = o.showGotoLine;
+    views.SetValues(view);
+    if (gotoLineChanged) views.InvalidateMap();
+    return view;
+}
+
+void ApplyTrackAndRotation(const MapsOptions& o, const MapsOptions& shown, ViewLink& views,
+                           const FrameSettings& settings) {
+    // A longer track needs a larger ring, which only the next start allocates.
+    const bool shorter = o.trackCacheLength < views.TrackRingLength();
+    settings.core.trackCache.Update([&o, shorter](core::TrackCacheSettings& s) {
+        s.saveInterval = o.trackCacheSaveInterval;
+        if (shorter) s.length = static_cast<int>(o.trackCacheLength);
+    });
+    settings.core.mapRotation.Update([&o, &shown](core::MapRotationSettings& s) {
+        s.allowToTog = o.allowRotationToTog;
+        if (o.minimumMapRotationAngle != shown.minimumMapRotationAngle) {
+            s.minimumAngle = static_cast<float>(o.minimumMapRotationAngle);
+        }
+    });
+}
+
+MapScale ApplyMapScale(const MapsOptions& o, const MapsOptions& shown,
+                       const FrameSettings& settings) {
+    const map::MapSettings running = settings.map.map.Get();
+    MapScale scale{running.mapRadius, running.mapSimplifyDistance};
+    if (o.mapRadius != shown.mapRadius)
+        scale.radius = o.km ? o.mapRadius / core::f32::kKmPerMile : o.mapRadius;
+    if (o.mapSimplifyDistance != shown.mapSimplifyDistance) {
+        scale.simplify =
+            o.km ? o.mapSimplifyDistance : o.mapSimplifyDistance * core::f32::kKmPerMile;
+    }
+    // The other fields belong to other pages.
+    settings.map.map.Update([scale](map::MapSettings& s) {
+        s.mapRadius = scale.radius;
+        s.mapSimplifyDistance = scale.simplify;
+    });
+    return scale;
+}
+
+void WriteMapsKeys(platform::SettingsStore& store, const MapsOptions& o, const MapViewValues& view,
+                   MapScale scale) {
+    store.WriteSignedInt(kMapsOptionsSection, "CursorBlinkTime", view.cursorBlinkMs);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSize", o.dotSize);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSpacing", o.dotSpacing);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheSaveInterval", o.trackCacheSaveInterval);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheLength",
+                         static_cast<int>(o.trackCacheLength));
+    store.WriteSignedInt(kMapsOptionsSection, "AllowRotationToTOG", o.allowRotationToTog);
+    store.WriteSignedInt(kMapsOptionsSection, "MinimumMapRotationAngle", o.minimumMapRotationAngle);
+    store.WriteString(kMapsOptionsSection, "MapRadius",
+                      platform::FormatC("%f", static_cast<double>(scale.radius)));
+    store.WriteString(kMapsOptionsSection, "ZoomFactor",
+                      platform::FormatC("%f", static_cast<double>(view.zoomFactor)));
+    store.WriteString(kMapsOptionsSection, "MapMargin",
+                      platform::FormatC("%f", static_cast<double>(view.marginFraction)));
+    store.WriteSignedInt("Settings", "ShowGOTOline", o.showGotoLine);
+    std::uint8_t bytes[sizeof(float)];
+    std::memcpy(bytes, &scale.simplify, sizeof bytes);
+    store.WriteBinary(kMapsOptionsSection, "mapSimplifyDistance", bytes);
+}
+
 }  // namespace
 
 MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
@@ -46,64 +130,10 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& setti
 void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const MapsOptions& opened,
                         const FrameSettings& settings) const {
     const MapsOptions& shown = opened;
-    MapViewValues view = views.Values();
-
-    if (cursorBlinkTime != shown.cursorBlinkTime) view.cursorBlinkMs = static_cast<int>(cursorBlinkTime) * 100;
-    views.StartMapTimer(view.cursorBlinkMs);
-    view.dotSize = dotSize;
-    view.dotSpacing = dotSpacing;
-    if (zoomFactor != shown.zoomFactor) view.zoomFactor = zoomFactor;
-    if (mapMargin != shown.mapMargin) view.marginFraction = static_cast<float>(mapMargin) / 100.0F;
-    views.SetMapMargin(view.marginFraction);
-    view.orientation = allowRotationToTog == 0 ? 0 : (view.trackUp != 0 ? 13 : 12);
-    const bool gotoLineChanged = showGotoLine != view.showGotoLine;
-    view.showGotoLine = showGotoLine;
-    views.SetValues(view);
-    if (gotoLineChanged) views.InvalidateMap();
-
-    // A longer track needs a larger ring, which only the next start allocates.
-    const bool shorter = trackCacheLength < views.TrackRingLength();
-    settings.core.trackCache.Update([this, shorter](core::TrackCacheSettings& s) {
-        s.saveInterval = trackCacheSaveInterval;
-        if (shorter) s.length = static_cast<int>(trackCacheLength);
-    });
-    settings.core.mapRotation.Update([this, &shown](core::MapRotationSettings& s) {
-        s.allowToTog = allowRotationToTog;
-        if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
-            s.minimumAngle = static_cast<float>(minimumMapRotationAngle);
-        }
-    });
-    const map::MapSettings running = settings.map.map.Get();
-    float radius = running.mapRadius;
-    if (mapRadius != shown.mapRadius) radius = km ? mapRadius / core::f32::kKmPerMile : mapRadius;
-    float simplify = running.mapSimplifyDistance;
-    if (mapSimplifyDistance != shown.mapSimplifyDistance) {
-        simplify = km ? mapSimplifyDistance : mapSimplifyDistance * core::f32::kKmPerMile;
-    }
-    // The other fields belong to other pages.
-    settings.map.map.Update([radius, simplify](map::MapSettings& s) {
-        s.mapRadius = radius;
-        s.mapSimplifyDistance = simplify;
-    });
-
-    store.WriteSignedInt(kMapsOptionsSection, "CursorBlinkTime", view.cursorBlinkMs);
-    store.WriteSignedInt(kMapsOptionsSection, "DotSize", dotSize);
-    store.WriteSignedInt(kMapsOptionsSection, "DotSpacing", dotSpacing);
-    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheSaveInterval", trackCacheSaveInterval);
-    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheLength",
-                         static_cast<int>(trackCacheLength));
-    store.WriteSignedInt(kMapsOptionsSection, "AllowRotationToTOG", allowRotationToTog);
-    store.WriteSignedInt(kMapsOptionsSection, "MinimumMapRotationAngle", minimumMapRotationAngle);
-    store.WriteString(kMapsOptionsSection, "MapRadius",
-                      platform::FormatC("%f", static_cast<double>(radius)));
-    store.WriteString(kMapsOptionsSection, "ZoomFactor",
-                      platform::FormatC("%f", static_cast<double>(view.zoomFactor)));
-    store.WriteString(kMapsOptionsSection, "MapMargin",
-                      platform::FormatC("%f", static_cast<double>(view.marginFraction)));
-    store.WriteSignedInt("Settings", "ShowGOTOline", showGotoLine);
-    std::uint8_t bytes[sizeof(float)];
-    std::memcpy(bytes, &simplify, sizeof bytes);
-    store.WriteBinary(kMapsOptionsSection, "mapSimplifyDistance", bytes);
+    const MapViewValues view = ApplyMapView(*this, shown, views);
+    ApplyTrackAndRotation(*this, shown, views, settings);
+    const MapScale scale = ApplyMapScale(*this, shown, settings);
+    WriteMapsKeys(store, *this, view, scale);
 }
 
 }  // namespace frame
