@@ -80,8 +80,7 @@ void CGlideSettingsDlg::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Check(pDX, kNumbered, values_.numberedPrompt);
     gui::DDX_Check(pDX, kShowAltDifference, values_.showAltDifference);
     gui::DDX_Check(pDX, kPrevPrompt, values_.prevPrompt);
-    gui::DDX_TextFloat(pDX, kAltComp, values_.altCompFactor);
-    gui::DDV_MinMaxFloat(pDX, values_.altCompFactor, 0.0F, 1.0F);
+    gui::DDX_TextInRange(pDX, kAltComp, values_.altCompFactor, 0.0F, 1.0F);
     gui::DDX_Check(pDX, kAutoZoom, values_.autoZoom);
     gui::DDX_TextFloat(pDX, kRadius, values_.detectRadius);
     if (values_.detectRadius != 0.0F) {

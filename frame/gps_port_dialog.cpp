@@ -83,9 +83,8 @@ void CGpsPortDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_TextLong(pDX, kGeoidEdit, model_.geoidSeparation);
     const gps::IntRange geoid = model_.GeoidRange();
     gui::DDV_MinMaxLong(pDX, model_.geoidSeparation, geoid.minimum, geoid.maximum);
-    gui::DDX_TextLong(pDX, kBaudCombo, model_.baudRate);
-    gui::DDV_MinMaxLong(pDX, model_.baudRate, gps::kPortDialogBaudRange.minimum,
-                        gps::kPortDialogBaudRange.maximum);
+    gui::DDX_TextInRange(pDX, kBaudCombo, model_.baudRate, gps::kPortDialogBaudRange.minimum,
+                         gps::kPortDialogBaudRange.maximum);
 }
 
 void CGpsPortDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {

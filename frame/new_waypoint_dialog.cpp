@@ -91,25 +91,18 @@ void CNewWaypointDialog::DoDataExchange(gui::CDataExchange* pDX) {
     nav::NewWaypointFields& f = model_.fields;
     gui::DDX_Radio(pDX, kNorthRadio, f.northSouth);
     gui::DDX_Radio(pDX, kEastRadio, f.eastWest);
-    gui::DDX_TextDouble(pDX, kLatitudeDegreesEdit, f.latDegrees);
-    gui::DDV_MinMaxDouble(pDX, f.latDegrees, 0.0, 90.0);
-    gui::DDX_TextDouble(pDX, kLatitudeMinutesEdit, f.latMinutes);
-    gui::DDV_MinMaxDouble(pDX, f.latMinutes, 0.0, 60.0);
-    gui::DDX_TextDouble(pDX, kLatitudeSecondsEdit, f.latSeconds);
-    gui::DDV_MinMaxDouble(pDX, f.latSeconds, 0.0, 60.0);
-    gui::DDX_TextDouble(pDX, kLongitudeDegreesEdit, f.lonDegrees);
-    gui::DDV_MinMaxDouble(pDX, f.lonDegrees, 0.0, 180.0);
-    gui::DDX_TextDouble(pDX, kLongitudeMinutesEdit, f.lonMinutes);
-    gui::DDV_MinMaxDouble(pDX, f.lonMinutes, 0.0, 60.0);
-    gui::DDX_TextDouble(pDX, kLongitudeSecondsEdit, f.lonSeconds);
-    gui::DDV_MinMaxDouble(pDX, f.lonSeconds, 0.0, 60.0);
+    gui::DDX_TextInRange(pDX, kLatitudeDegreesEdit, f.latDegrees, 0.0, 90.0);
+    gui::DDX_TextInRange(pDX, kLatitudeMinutesEdit, f.latMinutes, 0.0, 60.0);
+    gui::DDX_TextInRange(pDX, kLatitudeSecondsEdit, f.latSeconds, 0.0, 60.0);
+    gui::DDX_TextInRange(pDX, kLongitudeDegreesEdit, f.lonDegrees, 0.0, 180.0);
+    gui::DDX_TextInRange(pDX, kLongitudeMinutesEdit, f.lonMinutes, 0.0, 60.0);
+    gui::DDX_TextInRange(pDX, kLongitudeSecondsEdit, f.lonSeconds, 0.0, 60.0);
     gui::DDX_TextString(pDX, nav::kNameEdit, f.name);
     gui::DDX_TextString(pDX, kComment, f.comment);
     if (model_.MapPointMode()) {
-        gui::DDX_TextInt(pDX, nav::kAltitudeEdit, f.mapCode);
-        gui::DDV_MinMaxInt(pDX, f.mapCode, -7, MapSymbolCount(objects_.nav.mapPointFile));
-        gui::DDX_TextInt(pDX, kPen, f.pen);
-        gui::DDV_MinMaxInt(pDX, f.pen, -16, 16);
+        gui::DDX_TextInRange(pDX, nav::kAltitudeEdit, f.mapCode, -7,
+                             MapSymbolCount(objects_.nav.mapPointFile));
+        gui::DDX_TextInRange(pDX, kPen, f.pen, -16, 16);
         return;
     }
     gui::DDX_Check(pDX, kMarker, f.marker);

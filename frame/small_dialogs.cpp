@@ -95,8 +95,7 @@ CMapExportDlg::CMapExportDlg(wxWindow* parent, MapExportValues values) : values_
 namespace {
 
 void ExchangeExport(gui::CDataExchange* pDX, MapExportValues& values) {
-    gui::DDX_TextFloat(pDX, kExportScale, values.scale);
-    gui::DDV_MinMaxFloat(pDX, values.scale, 1.0F, 50.0F);
+    gui::DDX_TextInRange(pDX, kExportScale, values.scale, 1.0F, 50.0F);
     gui::DDX_Check(pDX, kExportEightBits, values.eightBits);
 }
 

@@ -64,21 +64,15 @@ void CTaskLimitsDialog::DoDataExchange(gui::CDataExchange* pDX) {
     const nav::FloatRange margin = m.MarginRange();
     const nav::FloatRange speed = m.SpeedRange();
     gui::DDX_Check(pDX, kStartLimits, m.startLimits);
-    gui::DDX_TextFloat(pDX, kMaxStartAltitude, m.maxStartAltitude);
-    gui::DDV_MinMaxFloat(pDX, m.maxStartAltitude, start.minimum, start.maximum);
-    gui::DDX_TextFloat(pDX, kMaxStartSpeed, m.maxStartSpeed);
-    gui::DDV_MinMaxFloat(pDX, m.maxStartSpeed, speed.minimum, speed.maximum);
+    gui::DDX_TextInRange(pDX, kMaxStartAltitude, m.maxStartAltitude, start.minimum, start.maximum);
+    gui::DDX_TextInRange(pDX, kMaxStartSpeed, m.maxStartSpeed, speed.minimum, speed.maximum);
     gui::DDX_Check(pDX, kBeforeLimits, m.beforeLimits);
-    gui::DDX_TextInt(pDX, kMaxAltBefore, m.maxAltBefore);
-    gui::DDV_MinMaxInt(pDX, m.maxAltBefore, static_cast<int>(start.minimum),
-                       static_cast<int>(start.maximum));
-    gui::DDX_TextInt(pDX, kMarginBefore, m.marginBefore);
-    gui::DDV_MinMaxInt(pDX, m.marginBefore, 0, static_cast<int>(margin.maximum));
+    gui::DDX_TextInRange(pDX, kMaxAltBefore, m.maxAltBefore, static_cast<int>(start.minimum),
+                         static_cast<int>(start.maximum));
+    gui::DDX_TextInRange(pDX, kMarginBefore, m.marginBefore, 0, static_cast<int>(margin.maximum));
     gui::DDX_Check(pDX, kOnTaskLimits, m.onTaskLimits);
-    gui::DDX_TextInt(pDX, kMaxAltOnTask, m.maxAltOnTask);
-    gui::DDV_MinMaxInt(pDX, m.maxAltOnTask, 0, static_cast<int>(task.maximum));
-    gui::DDX_TextInt(pDX, kMarginOnTask, m.marginOnTask);
-    gui::DDV_MinMaxInt(pDX, m.marginOnTask, 0, static_cast<int>(margin.maximum));
+    gui::DDX_TextInRange(pDX, kMaxAltOnTask, m.maxAltOnTask, 0, static_cast<int>(task.maximum));
+    gui::DDX_TextInRange(pDX, kMarginOnTask, m.marginOnTask, 0, static_cast<int>(margin.maximum));
 }
 
 void CTaskLimitsDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {

@@ -88,30 +88,21 @@ void CTaskPointDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_CBIndex(pDX, kStartType, m.startType);
     gui::DDX_CBIndex(pDX, kFinishType, m.finishType);
     gui::DDX_Check(pDX, kTransfer, m.transferToLogger);
-    gui::DDX_TextFloat(pDX, kStartRadius, m.startRadius);
-    gui::DDV_MinMaxFloat(pDX, m.startRadius, 0.0F, 100.0F);
-    gui::DDX_TextFloat(pDX, kStartDirection, m.startDirection);
-    gui::DDV_MinMaxFloat(pDX, m.startDirection, 0.0F, 359.99F);
-    gui::DDX_TextFloat(pDX, kFinishRadius, m.finishRadius);
-    gui::DDV_MinMaxFloat(pDX, m.finishRadius, 0.0F, 100.0F);
-    gui::DDX_TextFloat(pDX, kFinishDirection, m.finishDirection);
-    gui::DDV_MinMaxFloat(pDX, m.finishDirection, 0.0F, 359.99F);
+    gui::DDX_TextInRange(pDX, kStartRadius, m.startRadius, 0.0F, 100.0F);
+    gui::DDX_TextInRange(pDX, kStartDirection, m.startDirection, 0.0F, 359.99F);
+    gui::DDX_TextInRange(pDX, kFinishRadius, m.finishRadius, 0.0F, 100.0F);
+    gui::DDX_TextInRange(pDX, kFinishDirection, m.finishDirection, 0.0F, 359.99F);
     gui::DDX_Check(pDX, kSameZone, m.sameZoneForAll);
     nav::TurnpointZone& z = shown_;
     gui::DDX_Check(pDX, kHasCylinder, z.hasCylinder);
     gui::DDX_Check(pDX, kHasSector, z.hasSector);
     gui::DDX_Check(pDX, kInnerUsed, z.innerUsed);
     gui::DDX_Check(pDX, kSectorMode, z.sectorMode);
-    gui::DDX_TextFloat(pDX, kCylinderRadius, z.cylinderRadius);
-    gui::DDV_MinMaxFloat(pDX, z.cylinderRadius, 0.0F, 300.0F);
-    gui::DDX_TextFloat(pDX, kSectorRadius, z.sectorRadius);
-    gui::DDV_MinMaxFloat(pDX, z.sectorRadius, 0.0F, 600.0F);
-    gui::DDX_TextFloat(pDX, kSectorAngle, z.sectorAngle);
-    gui::DDV_MinMaxFloat(pDX, z.sectorAngle, 1.0F, 359.0F);
-    gui::DDX_TextFloat(pDX, kSectorDirection, z.sectorDirection);
-    gui::DDV_MinMaxFloat(pDX, z.sectorDirection, 0.0F, 359.99F);
-    gui::DDX_TextFloat(pDX, kInnerRadius, z.innerRadius);
-    gui::DDV_MinMaxFloat(pDX, z.innerRadius, 0.0F, 600.0F);
+    gui::DDX_TextInRange(pDX, kCylinderRadius, z.cylinderRadius, 0.0F, 300.0F);
+    gui::DDX_TextInRange(pDX, kSectorRadius, z.sectorRadius, 0.0F, 600.0F);
+    gui::DDX_TextInRange(pDX, kSectorAngle, z.sectorAngle, 1.0F, 359.0F);
+    gui::DDX_TextInRange(pDX, kSectorDirection, z.sectorDirection, 0.0F, 359.99F);
+    gui::DDX_TextInRange(pDX, kInnerRadius, z.innerRadius, 0.0F, 600.0F);
 }
 
 bool CTaskPointDialog::Read() {

@@ -84,10 +84,8 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Control(pDX, kHistoryList, history_);
     gui::DDX_Control(pDX, kDirectionEdit, directionEdit_);
     gui::DDX_Control(pDX, kSpeedEdit, speedEdit_);
-    gui::DDX_TextFloat(pDX, kDirectionEdit, direction_);
-    gui::DDV_MinMaxFloat(pDX, direction_, 0.0F, glide::kWindDirectionMax);
-    gui::DDX_TextFloat(pDX, kSpeedEdit, speed_);
-    gui::DDV_MinMaxFloat(pDX, speed_, 0.0F, glide::kWindSpeedMax);
+    gui::DDX_TextInRange(pDX, kDirectionEdit, direction_, 0.0F, glide::kWindDirectionMax);
+    gui::DDX_TextInRange(pDX, kSpeedEdit, speed_, 0.0F, glide::kWindSpeedMax);
     gui::DDX_TextString(pDX, kHeadingEdit, headingText_);
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
     const glide::HeadingEntry entry = glide::ReadHeadingText(headingText_);

@@ -60,20 +60,18 @@ void COptionsAlarmZones::OnQnhFocus(wxFocusEvent& event) {
 
 void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
     const auto qnh = values_.QnhRange();
-    gui::DDX_TextInt(pDX, kQnh, values_.qnh);
-    gui::DDV_MinMaxInt(pDX, values_.qnh, static_cast<int>(qnh.minimum), static_cast<int>(qnh.maximum));
+    gui::DDX_TextInRange(pDX, kQnh, values_.qnh, static_cast<int>(qnh.minimum),
+                         static_cast<int>(qnh.maximum));
     const auto transition = values_.TransitionRange();
-    gui::DDX_TextFloat(pDX, kTransition, values_.transitionAltitude);
-    gui::DDV_MinMaxFloat(pDX, values_.transitionAltitude, transition.minimum, transition.maximum);
+    gui::DDX_TextInRange(pDX, kTransition, values_.transitionAltitude, transition.minimum,
+                         transition.maximum);
     const auto above = values_.GuardAboveRange();
-    gui::DDX_TextFloat(pDX, kGuardAbove, values_.altGuardAbove);
-    gui::DDV_MinMaxFloat(pDX, values_.altGuardAbove, above.minimum, above.maximum);
+    gui::DDX_TextInRange(pDX, kGuardAbove, values_.altGuardAbove, above.minimum, above.maximum);
     const auto below = values_.GuardBelowRange();
-    gui::DDX_TextFloat(pDX, kGuardBelow, values_.altGuardBelow);
-    gui::DDV_MinMaxFloat(pDX, values_.altGuardBelow, below.minimum, below.maximum);
+    gui::DDX_TextInRange(pDX, kGuardBelow, values_.altGuardBelow, below.minimum, below.maximum);
     const auto horizontal = values_.HorGuardRange();
-    gui::DDX_TextFloat(pDX, kHorizontalGuard, values_.horGuard);
-    gui::DDV_MinMaxFloat(pDX, values_.horGuard, horizontal.minimum, horizontal.maximum);
+    gui::DDX_TextInRange(pDX, kHorizontalGuard, values_.horGuard, horizontal.minimum,
+                         horizontal.maximum);
     gui::DDX_Check(pDX, kExactCheck, values_.exactSuaCheck);
     gui::DDX_Check(pDX, kShowEnlarged, values_.showEnlarged);
     gui::DDX_Check(pDX, kPressureAltitude, values_.pressureAltForZones);

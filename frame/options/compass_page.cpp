@@ -42,16 +42,14 @@ void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {
     const auto maximum = values_.SpeedMaximumRange();
     const auto minimum = values_.SpeedMinimumRange();
     const auto tolerance = values_.SpeedToleranceRange();
-    gui::DDX_TextFloat(pDX, kSpeedMaximum, values_.speedMaximum);
-    gui::DDV_MinMaxFloat(pDX, values_.speedMaximum, maximum.minimum, maximum.maximum);
-    gui::DDX_TextFloat(pDX, kSpeedMinimum, values_.speedMinimum);
-    gui::DDV_MinMaxFloat(pDX, values_.speedMinimum, minimum.minimum, minimum.maximum);
-    gui::DDX_TextFloat(pDX, kSpeedTolerance, values_.speedTolerance);
-    gui::DDV_MinMaxFloat(pDX, values_.speedTolerance, tolerance.minimum, tolerance.maximum);
-    gui::DDX_TextFloat(pDX, kTurnTolerance, values_.turnTolerance);
-    gui::DDV_MinMaxFloat(pDX, values_.turnTolerance, 0.1F, 5.0F);
-    gui::DDX_TextFloat(pDX, kCorrection, values_.correction);
-    gui::DDV_MinMaxFloat(pDX, values_.correction, -180.0F, 180.0F);
+    gui::DDX_TextInRange(pDX, kSpeedMaximum, values_.speedMaximum, maximum.minimum,
+                         maximum.maximum);
+    gui::DDX_TextInRange(pDX, kSpeedMinimum, values_.speedMinimum, minimum.minimum,
+                         minimum.maximum);
+    gui::DDX_TextInRange(pDX, kSpeedTolerance, values_.speedTolerance, tolerance.minimum,
+                         tolerance.maximum);
+    gui::DDX_TextInRange(pDX, kTurnTolerance, values_.turnTolerance, 0.1F, 5.0F);
+    gui::DDX_TextInRange(pDX, kCorrection, values_.correction, -180.0F, 180.0F);
     gui::DDX_Check(pDX, kHeadingsTrue, values_.hcHdgTrue);
 }
 

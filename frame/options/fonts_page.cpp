@@ -131,12 +131,12 @@ void COptionsFonts::DoDataExchange(gui::CDataExchange* pDX) {
             families->ChangeValue(values_.family);
         }
     }
-    gui::DDX_TextInt(pDX, kMainOffset, values_.mainOffset);
-    gui::DDV_MinMaxInt(pDX, values_.mainOffset, FontOptions::kMainRange.minimum, FontOptions::kMainRange.maximum);
-    gui::DDX_TextInt(pDX, kMapOffset, values_.mapOffset);
-    gui::DDV_MinMaxInt(pDX, values_.mapOffset, FontOptions::kMapRange.minimum, FontOptions::kMapRange.maximum);
-    gui::DDX_TextInt(pDX, kListOffset, values_.listOffset);
-    gui::DDV_MinMaxInt(pDX, values_.listOffset, FontOptions::kListRange.minimum, FontOptions::kListRange.maximum);
+    gui::DDX_TextInRange(pDX, kMainOffset, values_.mainOffset, FontOptions::kMainRange.minimum,
+                         FontOptions::kMainRange.maximum);
+    gui::DDX_TextInRange(pDX, kMapOffset, values_.mapOffset, FontOptions::kMapRange.minimum,
+                         FontOptions::kMapRange.maximum);
+    gui::DDX_TextInRange(pDX, kListOffset, values_.listOffset, FontOptions::kListRange.minimum,
+                         FontOptions::kListRange.maximum);
     gui::DDX_Check(pDX, kMapBold, values_.mapBold);
     gui::DDX_Check(pDX, kNotesBold, values_.notesBold);
     gui::DDX_Check(pDX, kGuillemets, values_.guillemets);

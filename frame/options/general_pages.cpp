@@ -106,20 +106,14 @@ void CKOR_VANoptionsMisc::OnInitDialog() {
 void CKOR_VANoptionsMisc::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Check(pDX, kDecimalMinutes, values_.decimalMinutes);
     gui::DDX_Check(pDX, kUseUtm, values_.useUtm);
-    gui::DDX_TextFloat(pDX, kTimeOffset, values_.timeOffset);
-    gui::DDV_MinMaxFloat(pDX, values_.timeOffset, -12.0F, 12.0F);
-    gui::DDX_TextDouble(pDX, kEarthRadius, values_.earthRadius);
-    gui::DDV_MinMaxDouble(pDX, values_.earthRadius, 6250.0, 6500.0);
+    gui::DDX_TextInRange(pDX, kTimeOffset, values_.timeOffset, -12.0F, 12.0F);
+    gui::DDX_TextInRange(pDX, kEarthRadius, values_.earthRadius, 6250.0, 6500.0);
     gui::DDX_Check(pDX, kUseGpsVariation, values_.useGpsVariation);
-    gui::DDX_TextDouble(pDX, kVariation, values_.variation);
-    gui::DDV_MinMaxDouble(pDX, values_.variation, -180.0, 180.0);
+    gui::DDX_TextInRange(pDX, kVariation, values_.variation, -180.0, 180.0);
     gui::DDX_Check(pDX, kDoubleClick, values_.doubleClick);
-    gui::DDX_TextInt(pDX, kReplayInterval, values_.fileReplayInterval);
-    gui::DDV_MinMaxInt(pDX, values_.fileReplayInterval, 0, 10000);
-    gui::DDX_TextInt(pDX, kPatternAltitude, values_.patternAltitude);
-    gui::DDV_MinMaxInt(pDX, values_.patternAltitude, 0, 5000);
-    gui::DDX_TextInt(pDX, kDestinations, values_.maxNumDestinations);
-    gui::DDV_MinMaxInt(pDX, values_.maxNumDestinations, 1, 16);
+    gui::DDX_TextInRange(pDX, kReplayInterval, values_.fileReplayInterval, 0, 10000);
+    gui::DDX_TextInRange(pDX, kPatternAltitude, values_.patternAltitude, 0, 5000);
+    gui::DDX_TextInRange(pDX, kDestinations, values_.maxNumDestinations, 1, 16);
     gui::DDX_Check(pDX, kQueueFifo, values_.queueFifo);
     gui::DDX_Check(pDX, kTimeInMinutes, values_.timeInMinutes);
     if (!pDX->m_bSaveAndValidate) UpdateDecimalMinutes();
@@ -201,14 +195,11 @@ void CKOR_VANoptionsLog::OnFormat(wxCommandEvent& event) {
 void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Radio(pDX, kLogFormat, values_.logFormat);
     gui::DDX_Check(pDX, kSpeedTrack, values_.logSpeedTrack);
-    gui::DDX_TextInt(pDX, kLogInterval, values_.logInterval);
-    gui::DDV_MinMaxInt(pDX, values_.logInterval, 0, 1000);
+    gui::DDX_TextInRange(pDX, kLogInterval, values_.logInterval, 0, 1000);
     gui::DDX_Check(pDX, kRawCapture, values_.rawCapture);
     gui::DDX_Check(pDX, kSaveDropped, values_.saveDroppedWpts);
-    gui::DDX_TextFloat(pDX, kScreenUpdates, values_.screenUpdates);
-    gui::DDV_MinMaxFloat(pDX, values_.screenUpdates, 1.0F, 20.0F);
-    gui::DDX_TextInt(pDX, kDiskWarning, values_.diskWarning);
-    gui::DDV_MinMaxInt(pDX, values_.diskWarning, 0, 1000);
+    gui::DDX_TextInRange(pDX, kScreenUpdates, values_.screenUpdates, 1.0F, 20.0F);
+    gui::DDX_TextInRange(pDX, kDiskWarning, values_.diskWarning, 0, 1000);
 }
 
 void CKOR_VANoptionsLog::OnApply() {
@@ -236,11 +227,10 @@ void CKOR_VANoptionsMisc2::OnInitDialog() {
 
 void CKOR_VANoptionsMisc2::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Radio(pDX, kWhileCircling, values_.showWhileCircling);
-    gui::DDX_TextFloat(pDX, kDirectorTolerance, values_.speedDirectorTolerance);
-    gui::DDV_MinMaxFloat(pDX, values_.speedDirectorTolerance, values_.ToleranceMinimum(),
-                         values_.ToleranceMaximum());
-    gui::DDX_TextInt(pDX, kGearWarning, values_.gearWarnAt);
-    gui::DDV_MinMaxInt(pDX, values_.gearWarnAt, values_.GearMinimum(), values_.GearMaximum());
+    gui::DDX_TextInRange(pDX, kDirectorTolerance, values_.speedDirectorTolerance,
+                         values_.ToleranceMinimum(), values_.ToleranceMaximum());
+    gui::DDX_TextInRange(pDX, kGearWarning, values_.gearWarnAt, values_.GearMinimum(),
+                         values_.GearMaximum());
     gui::DDX_TextFloat(pDX, kStartMacCready, values_.macReadyManualDef);
     if (pDX->m_bSaveAndValidate && !pDX->Failed() && !values_.MacCreadyInRange()) {
         gui::DDV_MinMaxFloat(pDX, values_.macReadyManualDef, 0.0F, 10.0F * values_.climbFactor);
@@ -264,14 +254,10 @@ CKOR_VANoptionsUTM::CKOR_VANoptionsUTM(platform::SettingsStore& store,
       values_(core::UtmOptions::FromRunning(position)) {}
 
 void CKOR_VANoptionsUTM::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextDouble(pDX, kCentreScaleFactor, values_.centerScaleFactor);
-    gui::DDV_MinMaxDouble(pDX, values_.centerScaleFactor, 0.99, 1.01);
-    gui::DDX_TextDouble(pDX, kEccentricity, values_.eccentricity);
-    gui::DDV_MinMaxDouble(pDX, values_.eccentricity, 0.0818, 0.08184);
-    gui::DDX_TextDouble(pDX, kInverseFlattening, values_.inverseFlattening);
-    gui::DDV_MinMaxDouble(pDX, values_.inverseFlattening, 298.2, 298.3);
-    gui::DDX_TextDouble(pDX, kSemiMajorAxis, values_.semiMajorAxis);
-    gui::DDV_MinMaxDouble(pDX, values_.semiMajorAxis, 6.378e6, 6.3783e6);
+    gui::DDX_TextInRange(pDX, kCentreScaleFactor, values_.centerScaleFactor, 0.99, 1.01);
+    gui::DDX_TextInRange(pDX, kEccentricity, values_.eccentricity, 0.0818, 0.08184);
+    gui::DDX_TextInRange(pDX, kInverseFlattening, values_.inverseFlattening, 298.2, 298.3);
+    gui::DDX_TextInRange(pDX, kSemiMajorAxis, values_.semiMajorAxis, 6.378e6, 6.3783e6);
 }
 
 void CKOR_VANoptionsUTM::OnApply() {

@@ -113,17 +113,12 @@ void COptionsPolars::OnBrowse(wxCommandEvent&) {
 void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Radio(pDX, kGlideRatioOrPolar, values_.usePolar);
     gui::DDX_TextString(pDX, kFileName, values_.fileName);
-    gui::DDX_TextFloat(pDX, xrc::options_more::kGlideRatio, values_.glideRatio);
-    gui::DDV_MinMaxFloat(pDX, values_.glideRatio, 0.1F, 100.0F);
-    gui::DDX_TextFloat(pDX, kWeightFactor, values_.weightFactor);
-    gui::DDV_MinMaxFloat(pDX, values_.weightFactor, 0.5F, 3.0F);
-    gui::DDX_TextInt(pDX, kAverageTime, values_.averageSeconds);
-    gui::DDV_MinMaxInt(pDX, values_.averageSeconds, 1, 600);
+    gui::DDX_TextInRange(pDX, xrc::options_more::kGlideRatio, values_.glideRatio, 0.1F, 100.0F);
+    gui::DDX_TextInRange(pDX, kWeightFactor, values_.weightFactor, 0.5F, 3.0F);
+    gui::DDX_TextInRange(pDX, kAverageTime, values_.averageSeconds, 1, 600);
     gui::DDX_Check(pDX, kBallastSetting, values_.useBallastSetting);
-    gui::DDX_TextInt(pDX, kBugs, values_.bugsPercent);
-    gui::DDV_MinMaxInt(pDX, values_.bugsPercent, 0, 80);
-    gui::DDX_TextFloat(pDX, kBallast, values_.ballastPercent);
-    gui::DDV_MinMaxFloat(pDX, values_.ballastPercent, 0.0F, 200.0F);
+    gui::DDX_TextInRange(pDX, kBugs, values_.bugsPercent, 0, 80);
+    gui::DDX_TextInRange(pDX, kBallast, values_.ballastPercent, 0.0F, 200.0F);
 }
 
 void COptionsPolars::OnApply() {
@@ -173,8 +168,7 @@ COptionsOLCdistance::COptionsOLCdistance(platform::SettingsStore& store,
 void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
     for (int leg = 0; leg < kOlcEditedLegs; ++leg) {
         int& weight = values_.weights[static_cast<std::size_t>(leg)];
-        gui::DDX_TextInt(pDX, kFirstLegWeight + leg, weight);
-        gui::DDV_MinMaxInt(pDX, weight, 0, 100);
+        gui::DDX_TextInRange(pDX, kFirstLegWeight + leg, weight, 0, 100);
     }
     gui::DDX_Check(pDX, kToDestination, values_.toDestination);
 }
@@ -208,10 +202,9 @@ void COptionsTasks::OnInitDialog() {
 }
 
 void COptionsTasks::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextFloat(pDX, kPostRadius, values_.postRadius);
-    gui::DDV_MinMaxFloat(pDX, values_.postRadius, 0.01F, 20.0F);
-    gui::DDX_TextFloat(pDX, kZoneMargin, values_.zoneMargin);
-    gui::DDV_MinMaxFloat(pDX, values_.zoneMargin, values_.MarginMinimum(), values_.MarginMaximum());
+    gui::DDX_TextInRange(pDX, kPostRadius, values_.postRadius, 0.01F, 20.0F);
+    gui::DDX_TextInRange(pDX, kZoneMargin, values_.zoneMargin, values_.MarginMinimum(),
+                         values_.MarginMaximum());
     gui::DDX_Check(pDX, kResetClock, values_.resetClock);
     gui::DDX_Check(pDX, kStartFinishDirection, values_.startEndCheckpointDirection);
     gui::DDX_Check(pDX, kPostAtFinish, values_.insertPostAtFinish);

@@ -83,27 +83,17 @@ void CKOR_VANoptionsMaps::OnInitDialog() {
 }
 
 void CKOR_VANoptionsMaps::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextInt(pDX, kDotSize, values_.dotSize);
-    gui::DDV_MinMaxInt(pDX, values_.dotSize, 0, 5);
-    gui::DDX_TextInt(pDX, kDotSpacing, values_.dotSpacing);
-    gui::DDV_MinMaxInt(pDX, values_.dotSpacing, 0, 12);
-    gui::DDX_TextUInt(pDX, kCursorBlink, values_.cursorBlinkTime);
-    gui::DDV_MinMaxUInt(pDX, values_.cursorBlinkTime, 2, 20);
-    gui::DDX_TextFloat(pDX, kZoomFactor, values_.zoomFactor);
-    gui::DDV_MinMaxFloat(pDX, values_.zoomFactor, 1.05F, 10.0F);
-    gui::DDX_TextInt(pDX, kCacheSaveInterval, values_.trackCacheSaveInterval);
-    gui::DDV_MinMaxInt(pDX, values_.trackCacheSaveInterval, 0, 100);
-    gui::DDX_TextInt(pDX, kMapMargin, values_.mapMargin);
-    gui::DDV_MinMaxInt(pDX, values_.mapMargin, 2, 48);
-    gui::DDX_TextFloat(pDX, kMapRadius, values_.mapRadius);
-    gui::DDV_MinMaxFloat(pDX, values_.mapRadius, 0.001F, 1000.0F);
-    gui::DDX_TextUInt(pDX, kCacheLength, values_.trackCacheLength);
-    gui::DDV_MinMaxUInt(pDX, values_.trackCacheLength, 1, 100000);
+    gui::DDX_TextInRange(pDX, kDotSize, values_.dotSize, 0, 5);
+    gui::DDX_TextInRange(pDX, kDotSpacing, values_.dotSpacing, 0, 12);
+    gui::DDX_TextInRange(pDX, kCursorBlink, values_.cursorBlinkTime, 2, 20);
+    gui::DDX_TextInRange(pDX, kZoomFactor, values_.zoomFactor, 1.05F, 10.0F);
+    gui::DDX_TextInRange(pDX, kCacheSaveInterval, values_.trackCacheSaveInterval, 0, 100);
+    gui::DDX_TextInRange(pDX, kMapMargin, values_.mapMargin, 2, 48);
+    gui::DDX_TextInRange(pDX, kMapRadius, values_.mapRadius, 0.001F, 1000.0F);
+    gui::DDX_TextInRange(pDX, kCacheLength, values_.trackCacheLength, 1, 100000);
     gui::DDX_Check(pDX, kRotateToTrack, values_.allowRotationToTog);
-    gui::DDX_TextInt(pDX, kMinimumRotation, values_.minimumMapRotationAngle);
-    gui::DDV_MinMaxInt(pDX, values_.minimumMapRotationAngle, 20, 90);
-    gui::DDX_TextFloat(pDX, kSimplifyDistance, values_.mapSimplifyDistance);
-    gui::DDV_MinMaxFloat(pDX, values_.mapSimplifyDistance, 0.01F, 10.0F);
+    gui::DDX_TextInRange(pDX, kMinimumRotation, values_.minimumMapRotationAngle, 20, 90);
+    gui::DDX_TextInRange(pDX, kSimplifyDistance, values_.mapSimplifyDistance, 0.01F, 10.0F);
     gui::DDX_Check(pDX, kGotoLine, values_.showGotoLine);
 }
 
@@ -127,19 +117,14 @@ void COptionsThermalMode::OnInitDialog() {
 }
 
 void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextUInt(pDX, kZoomedTrackLength, values_.zoomedTrackLength);
-    gui::DDV_MinMaxUInt(pDX, values_.zoomedTrackLength, 0, 1000);
-    gui::DDX_TextInt(pDX, kZoomedRadius, values_.zoomedRadius);
-    gui::DDV_MinMaxInt(pDX, values_.zoomedRadius, 10, 10000);
-    gui::DDX_TextInt(pDX, kInitCircles, values_.initCircles);
-    gui::DDV_MinMaxInt(pDX, values_.initCircles, 0, 10);
-    gui::DDX_TextFloat(pDX, kMinCirclingRate, values_.minCirclingRate);
-    gui::DDV_MinMaxFloat(pDX, values_.minCirclingRate, 1.0F, 200.0F);
+    gui::DDX_TextInRange(pDX, kZoomedTrackLength, values_.zoomedTrackLength, 0, 1000);
+    gui::DDX_TextInRange(pDX, kZoomedRadius, values_.zoomedRadius, 10, 10000);
+    gui::DDX_TextInRange(pDX, kInitCircles, values_.initCircles, 0, 10);
+    gui::DDX_TextInRange(pDX, kMinCirclingRate, values_.minCirclingRate, 1.0F, 200.0F);
     gui::DDX_Check(pDX, kShowLift, values_.showLiftInThermalMode);
     gui::DDX_Check(pDX, kDrawLines, values_.drawLinesInThermalMode);
     gui::DDX_Check(pDX, kShowMap, values_.showMapInThermalMode);
-    gui::DDX_TextInt(pDX, kSearchTime, values_.thermalSearchTime);
-    gui::DDV_MinMaxInt(pDX, values_.thermalSearchTime, 0, 100);
+    gui::DDX_TextInRange(pDX, kSearchTime, values_.thermalSearchTime, 0, 100);
     gui::DDX_Check(pDX, kShowAverage, values_.showAverage);
     gui::DDX_Check(pDX, xrc::options_more::kAutoZoom, values_.autoZoom);
     gui::DDX_Check(pDX, kAutoMacCready, values_.autoMacCready);
@@ -186,12 +171,10 @@ void CReachableOutlineOptions::OnInitDialog() {
 }
 
 void CReachableOutlineOptions::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextFloat(pDX, kOutlineMacCready, values_.macCready);
-    gui::DDV_MinMaxFloat(pDX, values_.macCready, 0.0F, 20.0F);
+    gui::DDX_TextInRange(pDX, kOutlineMacCready, values_.macCready, 0.0F, 20.0F);
     gui::DDX_Check(pDX, kUseMacCreadyInUse, values_.useMacCreadyInUse);
     gui::DDX_Check(pDX, kShowOutline, values_.shown);
-    gui::DDX_TextInt(pDX, kPointCount, values_.pointCount);
-    gui::DDV_MinMaxInt(pDX, values_.pointCount, 48, 240);
+    gui::DDX_TextInRange(pDX, kPointCount, values_.pointCount, 48, 240);
 }
 
 void CReachableOutlineOptions::OnApply() {

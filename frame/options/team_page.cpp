@@ -84,12 +84,10 @@ void COptionsTeam::DoDataExchange(gui::CDataExchange* pDX) {
     const double lonMax[3] = {180.0, 59.999, 59.99};
     const double latMax[3] = {89.0, 59.9999, 59.99};
     for (int i = 0; i < 3; ++i) {
-        gui::DDX_TextDouble(pDX, kLonFields[i], lonFields_[i]);
-        gui::DDV_MinMaxDouble(pDX, lonFields_[i], 0.0, lonMax[i]);
+        gui::DDX_TextInRange(pDX, kLonFields[i], lonFields_[i], 0.0, lonMax[i]);
     }
     for (int i = 0; i < 3; ++i) {
-        gui::DDX_TextDouble(pDX, kLatFields[i], latFields_[i]);
-        gui::DDV_MinMaxDouble(pDX, latFields_[i], 0.0, latMax[i]);
+        gui::DDX_TextInRange(pDX, kLatFields[i], latFields_[i], 0.0, latMax[i]);
     }
     gui::DDX_CBStringFolded(pDX, kCode, values_.code);
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;

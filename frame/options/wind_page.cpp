@@ -47,12 +47,11 @@ void COptionsWinds::OnInitDialog() {
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {
-    gui::DDX_TextInt(pDX, kMinimumTurn, values_.minimumTurn);
-    gui::DDV_MinMaxInt(pDX, values_.minimumTurn, 5, 90);
+    gui::DDX_TextInRange(pDX, kMinimumTurn, values_.minimumTurn, 5, 90);
     gui::DDX_Radio(pDX, kFirstMethod, values_.method);
     gui::DDX_Radio(pDX, kFirstTrigger, values_.computeOn);
-    gui::DDX_TextFloat(pDX, kMinimumSpeed, values_.minimumSpeed);
-    gui::DDV_MinMaxFloat(pDX, values_.minimumSpeed, values_.SpeedMinimum(), values_.SpeedMaximum());
+    gui::DDX_TextInRange(pDX, kMinimumSpeed, values_.minimumSpeed, values_.SpeedMinimum(),
+                         values_.SpeedMaximum());
     if (!pDX->m_bSaveAndValidate) ShowTriggerChoices(values_.method);
 }
 

@@ -259,4 +259,25 @@ void DDV_MaxChars(CDataExchange* pDX, const std::wstring& value, int maxChars) {
         pDX->FailWithPrompt(AFX_IDP_PARSE_STRING_SIZE, FormatFieldInt(maxChars));
 }
 
+void DDX_TextInRange(CDataExchange* pDX, int id, float& value, float minimum, float maximum) {
+    DDX_TextFloat(pDX, id, value);
+    DDV_MinMaxFloat(pDX, value, minimum, maximum);
+}
+
+void DDX_TextInRange(CDataExchange* pDX, int id, double& value, double minimum, double maximum) {
+    DDX_TextDouble(pDX, id, value);
+    DDV_MinMaxDouble(pDX, value, minimum, maximum);
+}
+
+void DDX_TextInRange(CDataExchange* pDX, int id, int& value, int minimum, int maximum) {
+    DDX_TextInt(pDX, id, value);
+    DDV_MinMaxInt(pDX, value, minimum, maximum);
+}
+
+void DDX_TextInRange(CDataExchange* pDX, int id, unsigned& value, unsigned minimum,
+                     unsigned maximum) {
+    DDX_TextUInt(pDX, id, value);
+    DDV_MinMaxUInt(pDX, value, minimum, maximum);
+}
+
 }  // namespace platform::gui

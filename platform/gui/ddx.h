@@ -110,4 +110,12 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double m
 // At most maxChars characters; a load limits the control's length.
 void DDV_MaxChars(CDataExchange* pDX, const std::wstring& value, int maxChars);
 
+// A number in an edit control that a save takes only within minimum and
+// maximum: DDX_Text* of the value, then DDV_MinMax* of it.
+void DDX_TextInRange(CDataExchange* pDX, int id, float& value, float minimum, float maximum);
+void DDX_TextInRange(CDataExchange* pDX, int id, double& value, double minimum, double maximum);
+void DDX_TextInRange(CDataExchange* pDX, int id, int& value, int minimum, int maximum);
+void DDX_TextInRange(CDataExchange* pDX, int id, unsigned& value, unsigned minimum,
+                     unsigned maximum);
+
 }  // namespace platform::gui

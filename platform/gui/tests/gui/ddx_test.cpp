@@ -243,6 +243,33 @@ TEST_F(DdxTest, RangeChecksTakeTheLastFieldAndOnlyTheFirstFailureShows) {
     EXPECT_LE(TextOf(kText).size(), 8u);
 }
 
+// Each type's exchange within a range: the value typed inside it is taken,
+// one outside it refused with one prompt.
+TEST_F(DdxTest, ExchangesWithinARangeTakeOnlyValuesInsideIt) {
+    Members m;
+    const struct {
+        int id;
+        std::wstring inside;
+        std::wstring outside;
+        std::function<void(CDataExchange*)> exchange;
+    } cases[] = {
+        {kFloat, L"2.5", L"2.6", [&](auto* pDX) { DDX_TextInRange(pDX, kFloat, m.f, 0.0F, 2.5F); }},
+        {kDouble, L"0.5", L"0.4", [&](auto* pDX) { DDX_TextInRange(pDX, kDouble, m.d, 0.5, 2.0); }},
+        {kInt, L"-3", L"11", [&](auto* pDX) { DDX_TextInRange(pDX, kInt, m.i, -3, 10); }},
+        {kUInt, L"20", L"1", [&](auto* pDX) { DDX_TextInRange(pDX, kUInt, m.u, 2u, 20u); }},
+    };
+    for (const auto& c : cases) {
+        SetText(c.id, c.inside);
+        boxes_->Clear();
+        EXPECT_TRUE(UpdateData(*dialog_, true, c.exchange)) << c.inside;
+        EXPECT_TRUE(Prompts().empty()) << c.inside;
+        SetText(c.id, c.outside);
+        EXPECT_FALSE(UpdateData(*dialog_, true, c.exchange)) << c.outside;
+        EXPECT_EQ(Prompts().size(), 1u) << c.outside;
+    }
+    EXPECT_EQ(m.i, 11);  // a refused value is read all the same, as DDX_ reads it
+}
+
 TEST_F(DdxTest, ComboBoxTextSelectsByPrefixOrIsSetAndComesBackFolded) {
     auto* combo = Find<wxComboBox>(kCombo);
     const auto load = [&](std::wstring text) {
