@@ -73,7 +73,8 @@ void BM_OpenWaypointList(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto dialog = std::make_unique<frame::CTaskDialog>(
-            nullptr, settings.Frame(), TheSetup().objects.Path(), frame::TaskDialogOptions{});
+            nullptr, TheSetup().objects.settingsStore, settings.Frame(),
+            TheSetup().objects.Waypoints(), frame::TaskDialogOptions{});
         dialog->InitDialog();
         dialog->Show();
         dialog->Update();
@@ -95,7 +96,8 @@ void BM_FirstLetterJump(benchmark::State& state) {
         return;
     }
     auto dialog = std::make_unique<frame::CTaskDialog>(
-        nullptr, settings.Frame(), TheSetup().objects.Path(), frame::TaskDialogOptions{});
+        nullptr, TheSetup().objects.settingsStore, settings.Frame(), TheSetup().objects.Waypoints(),
+        frame::TaskDialogOptions{});
     dialog->InitDialog();
     dialog->Show();
     int letter = 0;
