@@ -52,7 +52,7 @@ int ApplyThermalAverage(const ThermalModeOptions& o, const FrameSettings& settin
 
 // The map's thermal-mode values; the radius only when changed on the page,
 // so that an unchanged one keeps its unrounded value.
-MapViewValues ApplyMapView(const ThermalModeOptions& o, const ThermalModeOptions& shown,
+MapViewValues ApplyThermalMapView(const ThermalModeOptions& o, const ThermalModeOptions& shown,
                            ViewLink& views, const FrameSettings& settings) {
     MapViewValues view = views.Values();
     // The view draws no more of the zoomed track than the cache holds.
@@ -152,7 +152,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     const ThermalModeOptions& shown = opened;
     const core::CirclingSettings circling = ApplyCircling(*this, settings);
     const int thermals = ApplyThermalAverage(*this, settings);
-    const MapViewValues view = ApplyMapView(*this, shown, views, settings);
+    const MapViewValues view = ApplyThermalMapView(*this, shown, views, settings);
     WriteThermalMapKeys(store, *this, view);
     ApplyMinCirclingRate(store, *this, shown, settings);
     store.WriteSignedInt(kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
