@@ -7,8 +7,9 @@
 # The test label comes from the subfolder: tests/ is "unit", tests/gui/ is
 # "gui" (needs a display), tests/device/ is "device" (pseudo-terminals, gpsd).
 # The files of a program share one process image, so each keeps its helpers
-# in an anonymous namespace; ctest still runs every test in a process of its
-# own (gtest_discover_tests), in parallel.
+# in an anonymous namespace. ctest runs a unit program's tests a suite to a
+# process (cmake/KvSuiteTests.cmake), every other test in a process of its
+# own (gtest_discover_tests), all in parallel.
 
 # GCC is asked for the unused constants clang reports under -Wall, so the
 # two compilers agree on what fails the build.
@@ -150,7 +151,6 @@ function(kv_tests folder)
   list(REMOVE_DUPLICATES labels)
   # A GUI test takes seconds, a unit test a fraction of one: ctest starts
   # the slow ones first so that none is left running alone at the end.
-  set(cost_unit 1)
   set(cost_device 5)
   set(cost_gui 20)
   foreach(label ${labels})
@@ -172,10 +172,21 @@ function(kv_tests folder)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
     set_property(GLOBAL APPEND PROPERTY KV_TEST_PROGRAMS ${target})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} COST ${cost_${label}} TIMEOUT 300)
+    if(label STREQUAL "unit")
+      set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+      file(GENERATE OUTPUT ${include} CONTENT
+           "set(kv_program [==[$<TARGET_FILE:${target}>]==])
+set(kv_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(kv_label unit)
+include([==[${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake]==])
+")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+    else()
+      gtest_discover_tests(${target}
+          DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+          PROPERTIES LABELS ${label} COST ${cost_${label}} TIMEOUT 300)
+    endif()
   endforeach()
   # The slowest tests by name, and the programs' that fly the built
   # program, cost more still: read once this folder's tests are listed.

@@ -53,7 +53,7 @@ int ApplyThermalAverage(const ThermalModeOptions& o, const FrameSettings& settin
 // The map's thermal-mode values; the radius only when changed on the page,
 // so that an unchanged one keeps its unrounded value.
 MapViewValues ApplyThermalMapView(const ThermalModeOptions& o, const ThermalModeOptions& shown,
-                           ViewLink& views, const FrameSettings& settings) {
+                                  ViewLink& views, const FrameSettings& settings) {
     MapViewValues view = views.Values();
     // The view draws no more of the zoomed track than the cache holds.
     view.zoomedTrackLength =
