@@ -20,4 +20,9 @@ frame::FrameObjects FrameObjectsOf(const fix::FixPath& fixes) {
             .flightLog = {fixes.board, fixes.pipeline, fixes.texts, fixes.log, fixes.glide}};
 }
 
+map::MapViewObjects MapViewObjectsOf(const fix::FixPath& fixes) {
+    return {fixes.board, fixes.mailbox, fixes.texts,  fixes.tasks,  fixes.glide,
+            fixes.nav,   fixes.pass,    fixes.sounds, fixes.terrain};
+}
+
 }  // namespace app

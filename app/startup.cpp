@@ -159,11 +159,13 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
         state.settingsStore, state.settings.core, state.settings.map, state.fixObjects.board,
         state.fixObjects.pass, state.tasks.destination, state.navObjects.waypoints, state.strings);
     const fix::FixPath fixes = state.fixObjects.Path(state.navObjects);
-    const frame::MapPaneMaker makeMapPane = [&state, fixes](wxWindow* parent, const wxPoint& at,
-                                                            const wxSize& size) {
+    const map::MapViewObjects mapObjects = MapViewObjectsOf(fixes);
+    const frame::MapPaneMaker makeMapPane = [&state, mapObjects](wxWindow* parent,
+                                                                 const wxPoint& at,
+                                                                 const wxSize& size) {
         return new map::CGPSmapView(parent, at, size, *state.mapDocument, state.settings.core,
-                                    state.settings.glide, state.settings.map, fixes, state.port,
-                                    &state.flarm, state.mapTables.get(), state.strings);
+                                    state.settings.glide, state.settings.map, mapObjects,
+                                    state.port, &state.flarm, state.mapTables.get(), state.strings);
     };
     auto window = std::make_unique<frame::CMainFrame>(
         state.settingsStore, state.settings.Frame(state.tasks, state.strings),

@@ -35,6 +35,7 @@
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "map/map_view.h"
+#include "map/map_view_objects.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
 #include "platform/gui/ui_bridge.h"
@@ -106,9 +107,9 @@ class Flight {
             nav_.waypoints, services::StringTable());
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
                              wxSize(kWidth + 40, kHeight + 40));
-        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), *document_,
-                                     coreSettings_, glideSettings_, mapSettings_,
-                                     fixPath_.Path(nav_), port_);
+        view_ =
+            new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), *document_,
+                                 coreSettings_, glideSettings_, mapSettings_, MapObjects(), port_);
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -205,6 +206,11 @@ class Flight {
     }
 
   private:
+    map::MapViewObjects MapObjects() {
+        return {fixPath_.board, fixPath_.mailbox, texts_,  tasks_,  glide_,
+                nav_,           fixPath_.pass,    sounds_, terrain_};
+    }
+
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;

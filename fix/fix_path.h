@@ -2,16 +2,15 @@
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
 // commits into it and writes the fixes to the flight log, and the thread.
-// The program
-// owns one set (app/) for as long as it runs, beside the navigation's
-// objects (nav/nav_objects.h), and hands the windows a FixPath to both; a
-// test owns a set of its own. The path also names the display texts the
-// fix path writes (texts::DisplayTexts), the task state (nav::TaskState)
-// the fix thread's pass follows and the windows show, and the glide
-// computer's state (glide::GlideState) the path writes and the windows
-// read, and the program's sound queue (services::SoundQueue) the pass and
-// the windows play their sounds through, which its owner keeps beside the
-// set.
+// The program owns one set (app/) for as long as it runs, beside the
+// navigation's objects (nav/nav_objects.h), and builds from a FixPath to
+// both the narrower sets each window is handed; a test owns a set of its
+// own. The path also names the display texts the fix path writes
+// (texts::DisplayTexts), the task state (nav::TaskState) the fix thread's
+// pass follows and the windows show, and the glide computer's state
+// (glide::GlideState) the path writes and the windows read, and the
+// program's sound queue (services::SoundQueue) the pass and the windows
+// play their sounds through, which its owner keeps beside the set.
 
 #include "core/elevation_model.h"
 #include "core/settings_values.h"
@@ -29,7 +28,8 @@
 
 namespace fix {
 
-// What a window is handed of the fix path; the objects outlive it.
+// The fix path's objects and the navigation's, as start-up and the
+// program's links take them; the objects outlive them.
 // Readers take a const gps::NavBoard& of it; the board is writable for
 // the fix thread and a replay's start, which publishes the load values.
 struct FixPath {

@@ -3,8 +3,8 @@
 // pass leaves for the windows. Its owner (fix::FixObjects, or a test) keeps
 // one for as long as the fix thread runs and hands it to the pass
 // (fix/position_texts.h, fix/first_fix.h), to the windows that read its
-// results (through fix::FixPath) and to the log writer's caller (the
-// turnpoint-zone flag).
+// results (through the sets built from fix::FixPath) and to the log
+// writer's caller (the turnpoint-zone flag).
 //
 // The fix-processing thread writes it; the windows' threads read the
 // atomics; the map heading and the low-altitude counter are kept under

@@ -96,9 +96,9 @@ void QueueSoundSink::Play(const std::wstring& fileName) {
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          MapDocument& document, const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
-                         const services::FlarmLibrary* flarm, const MapDrawingTables* tables,
-                         services::StringTable strings)
+                         const SettingsValues& mapSettings, MapViewObjects fixes,
+                         gps::GpsPort& port, const services::FlarmLibrary* flarm,
+                         const MapDrawingTables* tables, services::StringTable strings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       coreSettings_(coreSettings),
       units_(coreSettings.units),

@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "core/settings_values.h"
-#include "fix/fix_path.h"
 #include "fix/fix_view.h"
 #include "fix/trail_mailbox.h"
 #include "glide/reachable_outline.h"
@@ -52,6 +51,7 @@
 #include "map/map_repaint_areas.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view_model.h"
+#include "map/map_view_objects.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
 #include "map/redraw_pacer.h"
@@ -93,7 +93,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     // Creates the pane in `parent` showing `document`, reads the map
     // settings, creates the children and starts the timer. `document`,
     // `coreSettings`, `glideSettings`,
-    // `mapSettings`, the fix path's objects, the GPS port (whose baud
+    // `mapSettings`, the program's objects it reads (`fixes`), the GPS port (whose baud
     // search and link the timer looks at), `flarm`, the FLARM library
     // whose traffic window the map shows (null: none), and `tables`, the
     // pens, symbols, track colours and wind arrows it draws with (null:
@@ -102,7 +102,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 MapDocument& document, const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
-                fix::FixPath fixes, gps::GpsPort& port,
+                MapViewObjects fixes, gps::GpsPort& port,
                 const services::FlarmLibrary* flarm = nullptr,
                 const MapDrawingTables* tables = nullptr, services::StringTable strings = {});
     ~CGPSmapView() override;
@@ -336,7 +336,7 @@ class CGPSmapView : public wxWindow, private MapDocumentViewer {
     MapDocument& document_;
     const SettingsValues& mapSettings_;
     const core::SharedValue<glide::GlideSettings>& glideSettings_;
-    fix::FixPath fixes_;
+    MapViewObjects fixes_;
     gps::GpsPort& port_;
     FlarmTrafficWindow flarmTraffic_;
     const MapDrawingTables* tables_;

@@ -13,6 +13,7 @@
 #include "gps/gps_port.h"
 #include "map/map_document.h"
 #include "map/map_view.h"
+#include "map/map_view_objects.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
 #include "platform/settings_store.h"
@@ -48,8 +49,6 @@ struct TestObjects {
     // Last: closed (its reader stopped) before the fix path goes.
     gps::GpsPort port;
 
-    fix::FixPath Path() { return fixes.Path(nav); }
-
     // What the frame and its windows are handed.
     WaypointObjects Waypoints() { return {fixes.board, nav, glide, terrain}; }
     OptionsObjects Options() { return {fixes.board, glide, fixes.mailbox.Qnh(), Waypoints()}; }
@@ -62,12 +61,16 @@ struct TestObjects {
         return {fixes.board, fixes.mailbox, texts,       glide,     fixes.tasks, flightLog,  sounds,
                 terrain,     fixes.thread,  Waypoints(), Options(), Position(),  FlightLog()};
     }
+    map::MapViewObjects MapView() {
+        return {fixes.board, fixes.mailbox, texts,  fixes.tasks, glide,
+                nav,         fixes.pass,    sounds, terrain};
+    }
     // The map pane over `document`, without FLARM and drawing tables.
     MapPaneMaker MapPane(map::MapDocument& document, const FrameSettings& settings) {
         return
             [this, &document, settings](wxWindow* parent, const wxPoint& at, const wxSize& size) {
                 return new map::CGPSmapView(parent, at, size, document, settings.core,
-                                            settings.glide, settings.map, Path(), port, nullptr,
+                                            settings.glide, settings.map, MapView(), port, nullptr,
                                             nullptr, settings.strings);
             };
     }

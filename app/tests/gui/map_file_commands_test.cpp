@@ -87,9 +87,9 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
             *programStore_, settings_.core, settings_.map, fixes_.board, fixes_.pass,
             tasks_.destination, nav_.waypoints, strings_);
         const auto makeMapPane = [this](wxWindow* parent, const wxPoint& at, const wxSize& size) {
-            return new map::CGPSmapView(parent, at, size, *document_, settings_.core,
-                                        settings_.glide, settings_.map, fixes_.Path(nav_), port_,
-                                        nullptr, nullptr, strings_);
+            return new map::CGPSmapView(
+                parent, at, size, *document_, settings_.core, settings_.glide, settings_.map,
+                app::MapViewObjectsOf(fixes_.Path(nav_)), port_, nullptr, nullptr, strings_);
         };
         window_ = new frame::CMainFrame(*programStore_, settings_.Frame(tasks_, strings_),
                                         app::FrameObjectsOf(fixes_.Path(nav_)), makeMapPane, port_,

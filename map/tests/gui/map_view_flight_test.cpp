@@ -107,7 +107,7 @@ class MapViewFlightTest : public ::testing::Test, protected testing::MapViewObje
         if (!document) document = MakeDocument();
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), *document, coreSettings,
-                               glideSettings, mapSettings, fixes.Path(navObjects), port);
+                               glideSettings, mapSettings, ViewObjects(), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks

@@ -15,6 +15,7 @@
 #include "glide/settings_values.h"
 #include "gps/gps_port.h"
 #include "map/map_document.h"
+#include "map/map_view_objects.h"
 #include "map/settings_values.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
@@ -38,6 +39,12 @@ struct MapViewObjects {
         return std::make_unique<MapDocument>(programStore, coreSettings, mapSettings, fixes.board,
                                              fixes.pass, tasks.destination, navObjects.waypoints,
                                              services::StringTable());
+    }
+
+    // What the window is handed.
+    ::map::MapViewObjects ViewObjects() {
+        return {fixes.board, fixes.mailbox, texts,  tasks,  glide,
+                navObjects,  fixes.pass,    sounds, terrain};
     }
 
     test_support::ScratchFolder scratch;

@@ -33,7 +33,7 @@ TEST_F(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     auto document = MakeDocument();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
-                                 glideSettings, mapSettings, fixes.Path(navObjects), port);
+                                 glideSettings, mapSettings, ViewObjects(), port);
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});

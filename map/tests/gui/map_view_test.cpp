@@ -64,7 +64,7 @@ class MapViewTest : public ::testing::Test, protected testing::MapViewObjects {
         document = MakeDocument();
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
-                               glideSettings, mapSettings, fixes.Path(navObjects), port);
+                               glideSettings, mapSettings, ViewObjects(), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -717,9 +717,8 @@ TEST_F(MapViewTest, TheDrawingTablesItIsHandedGiveTheMapPointSymbols) {
     MapDrawingTables tables;
     tables.symbols.users.resize(2);
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view =
-        new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
-                        glideSettings, mapSettings, fixes.Path(navObjects), port, nullptr, &tables);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
+                           glideSettings, mapSettings, ViewObjects(), port, nullptr, &tables);
     EXPECT_EQ(view->DrawingTables(), &tables);
     EXPECT_EQ(MakeMapPointLink(view->Document(), view->DrawingTables())->SymbolCount(),
               mapdata::kLastBuiltInSymbol + 2);
@@ -740,7 +739,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     flarm.entryPoints.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
-                           glideSettings, mapSettings, fixes.Path(navObjects), port, &flarm);
+                           glideSettings, mapSettings, ViewObjects(), port, &flarm);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -798,7 +797,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), *document, coreSettings,
-                           glideSettings, mapSettings, fixes.Path(navObjects), port);
+                           glideSettings, mapSettings, ViewObjects(), port);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();
