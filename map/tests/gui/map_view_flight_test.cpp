@@ -28,7 +28,7 @@
 #include "gps/nav_fix.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
-#include "map/tests/gui/map_view_objects.h"
+#include "map/tests/gui/map_window_fixture.h"
 #include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
@@ -83,10 +83,10 @@ struct FakePopup {
     std::vector<std::pair<std::wstring, int>> log;
 };
 
-class MapViewFlightTest : public ::testing::Test, protected testing::MapViewObjects {
+class MapViewFlightTest : public ::testing::Test, protected testing::MapWindowFixture {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
-    MapViewFlightTest() : MapViewObjects("mapflight") {
+    MapViewFlightTest() : MapWindowFixture("mapflight") {
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
         fixes.pass.track.TrackCacheAlloc(coreSettings.trackCache);

@@ -10,7 +10,7 @@
 #include "gps/nav_fix.h"
 #include "map/map_sprite.h"
 #include "map/map_view.h"
-#include "map/tests/gui/map_view_objects.h"
+#include "map/tests/gui/map_window_fixture.h"
 #include "map/track_draw.h"
 #include "nav/current_position.h"
 #include "platform/gui/event_pump.h"
@@ -22,9 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class MapViewPaint : public ::testing::Test, protected testing::MapViewObjects {
+class MapViewPaint : public ::testing::Test, protected testing::MapWindowFixture {
   protected:
-    MapViewPaint() : MapViewObjects("mapviewpaint") {}
+    MapViewPaint() : MapWindowFixture("mapviewpaint") {}
 };
 
 TEST_F(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {

@@ -22,7 +22,7 @@
 #include "map/drawing_tables.h"
 #include "map/map_point_link.h"
 #include "map/map_sprite.h"
-#include "map/tests/gui/map_view_objects.h"
+#include "map/tests/gui/map_window_fixture.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -57,9 +57,9 @@ class RecordingSink final : public SoundSink {
     std::vector<std::wstring> played;
 };
 
-class MapViewTest : public ::testing::Test, protected testing::MapViewObjects {
+class MapViewTest : public ::testing::Test, protected testing::MapWindowFixture {
   protected:
-    MapViewTest() : MapViewObjects("mapview") {
+    MapViewTest() : MapWindowFixture("mapview") {
         gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
         document = MakeDocument();
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));

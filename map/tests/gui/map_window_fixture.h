@@ -29,8 +29,8 @@
 
 namespace map::testing {
 
-struct MapViewObjects {
-    explicit MapViewObjects(std::string_view scratchName) : scratch(scratchName) {
+struct MapWindowFixture {
+    explicit MapWindowFixture(std::string_view scratchName) : scratch(scratchName) {
         coreSettings.documentsFolder.Set(scratch.Path().wstring());
     }
 
