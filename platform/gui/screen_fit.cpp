@@ -89,15 +89,23 @@ void FitWithin(wxTopLevelWindow& window, bool refit) {
 // A window manager tells the size of a window's frame only once the window
 // is shown: when it differs from the one the window was fitted with, the
 // window is fitted again, so that its frame too lies within the work area.
+// The toolkit may also keep the client size and grow the frame around it
+// with decorations it had guessed right: a frame that has grown out of the
+// work area is fitted again too, once for each size it grows to.
 class RefitWhenFramed {
   public:
     RefitWhenFramed(wxTopLevelWindow& window, wxSize decorations)
         : window_(&window), decorations_(decorations) {}
     void operator()(wxSizeEvent& event) {
         event.Skip();
+        if (!window_->IsShown()) return;
         const wxSize decorations = window_->GetSize() - window_->GetClientSize();
-        if (!window_->IsShown() || decorations == decorations_) return;
+        const wxSize size = window_->GetSize();
+        const wxSize room = WorkAreaOf(window_).GetSize();
+        const bool outgrown = (size.x > room.x || size.y > room.y) && size != outgrown_;
+        if (decorations == decorations_ && !outgrown) return;
         decorations_ = decorations;
+        if (outgrown) outgrown_ = size;
         wxTopLevelWindow* const window = window_;
         window->CallAfter([window] { FitWithin(*window, true); });
     }
@@ -105,6 +113,7 @@ class RefitWhenFramed {
   private:
     wxTopLevelWindow* window_;
     wxSize decorations_;
+    wxSize outgrown_;  // the last size refitted for lying outside the area
 };
 
 }  // namespace
