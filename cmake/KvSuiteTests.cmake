@@ -1,16 +1,17 @@
-# Read by ctest, not by cmake: registers a unit-test program's tests one
-# test suite at a time ("Suite.*"), each suite in a process of its own.
+# Read by ctest, not by cmake: registers a test program's tests one test
+# suite at a time ("Suite.*"), each suite in a process of its own.
 #
 # A unit test takes milliseconds, but a sanitized process takes about half a
-# second of processor time to start and, checking for leaks, to end: run one
-# test a process, the unit programs spent most of a two-core run starting.
+# second of processor time to start and, checking for leaks, to end, and a
+# GUI test program one and a half, opening the display and the toolkit: run
+# one test a process, the programs spent most of a two-core run starting.
 # A suite shares its process (a failure still names the test that failed in
-# the output), and the suites still run in parallel. The GUI and device
-# tests, seconds each, keep a process per test.
+# the output), and the suites still run in parallel.
 #
 # Set before including: kv_program (the built program), kv_directory (where
-# it runs), kv_label. The suites are listed again only when the program is
-# newer than the list.
+# it runs), kv_label, kv_test_milliseconds (what one of its tests costs; a
+# suite costs the sum, in seconds). The suites are listed again only when
+# the program is newer than the list.
 
 if(NOT EXISTS "${kv_program}")
   get_filename_component(kv_name "${kv_program}" NAME)
@@ -55,8 +56,15 @@ foreach(kv_entry IN LISTS kv_entries)
   string(REPLACE "=" ";" kv_pair "${kv_entry}")
   list(GET kv_pair 0 kv_suite)
   list(GET kv_pair 1 kv_count)
+  math(EXPR kv_cost "(${kv_count} * ${kv_test_milliseconds} + 999) / 1000")
+  # A GUI or device test may take up to five minutes, as it did in a
+  # process of its own; a unit suite's tests take milliseconds.
+  set(kv_timeout 300)
+  if(NOT kv_label STREQUAL "unit")
+    math(EXPR kv_timeout "${kv_count} * 300")
+  endif()
   add_test("${kv_suite}.*" "${kv_program}" "--gtest_filter=${kv_suite}.*")
   set_tests_properties("${kv_suite}.*" PROPERTIES
                        WORKING_DIRECTORY "${kv_directory}"
-                       LABELS "${kv_label}" COST "${kv_count}" TIMEOUT 300)
+                       LABELS "${kv_label}" COST "${kv_cost}" TIMEOUT "${kv_timeout}")
 endforeach()

@@ -7,9 +7,9 @@
 # The test label comes from the subfolder: tests/ is "unit", tests/gui/ is
 # "gui" (needs a display), tests/device/ is "device" (pseudo-terminals, gpsd).
 # The files of a program share one process image, so each keeps its helpers
-# in an anonymous namespace. ctest runs a unit program's tests a suite to a
-# process (cmake/KvSuiteTests.cmake), every other test in a process of its
-# own (gtest_discover_tests), all in parallel.
+# in an anonymous namespace. ctest runs a program's tests a suite to a
+# process (cmake/KvSuiteTests.cmake), all in parallel; the tests that start
+# the built program (KV_PROGRAM_TEST_PROGRAMS) run a test to a process.
 
 # GCC is asked for the unused constants clang reports under -Wall, so the
 # two compilers agree on what fails the build.
@@ -149,10 +149,14 @@ function(kv_tests folder)
     list(APPEND sources_${label} ${test})
   endforeach()
   list(REMOVE_DUPLICATES labels)
-  # A GUI test takes seconds, a unit test a fraction of one: ctest starts
-  # the slow ones first so that none is left running alone at the end.
-  set(cost_device 5)
-  set(cost_gui 20)
+  # What a test costs in milliseconds (a suite costs the sum, in seconds:
+  # KvSuiteTests.cmake): a unit test takes a fraction of one, a GUI or a
+  # device test seconds, and one that starts the built program tens of
+  # them (KvTestCosts.cmake). ctest starts the costly ones first, so that
+  # none is left running alone at the end.
+  set(cost_unit 50)
+  set(cost_device 2000)
+  set(cost_gui 2000)
   foreach(label ${labels})
     set(target ${folder}_${label}_tests)
     add_executable(${target} ${sources_${label}})
@@ -164,20 +168,22 @@ function(kv_tests folder)
     kv_warnings(${target})
     target_compile_options(${target} PRIVATE ${KV_TEST_OPTIONS})
     # Test files share most of what they instantiate (gtest, the standard
-    # library, our headers): compiled eight to a batch, each is generated
-    # once per batch instead of once per file, about a third of the time.
-    # Each file's helpers stay in its anonymous namespace, so names must
-    # not repeat within a program.
+    # library, our headers): compiled together, each is generated once per
+    # program instead of once per file. A program of 28 files compiles in
+    # 40 % less time as one than in batches of eight, in 1.2 GB. Each
+    # file's helpers stay in its anonymous namespace, so names must not
+    # repeat within a program.
     if(KV_UNITY_TESTS)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_TESTS_BATCH})
     endif()
     set_property(GLOBAL APPEND PROPERTY KV_TEST_PROGRAMS ${target})
-    if(label STREQUAL "unit")
+    if(NOT target IN_LIST KV_PROGRAM_TEST_PROGRAMS)
       set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
       file(GENERATE OUTPUT ${include} CONTENT
            "set(kv_program [==[$<TARGET_FILE:${target}>]==])
 set(kv_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(kv_label unit)
+set(kv_label ${label})
+set(kv_test_milliseconds ${cost_${label}})
 include([==[${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake]==])
 ")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
@@ -185,7 +191,7 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake]==])
       gtest_discover_tests(${target}
           DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-          PROPERTIES LABELS ${label} COST ${cost_${label}} TIMEOUT 300)
+          PROPERTIES LABELS ${label} COST 25 TIMEOUT 300)
     endif()
   endforeach()
   # The slowest tests by name, and the programs' that fly the built

@@ -1,20 +1,14 @@
 # Read by ctest, not by cmake: in every folder with tests, once the folder's
 # test programs have listed their tests (kv_tests). ctest starts the tests of
-# the highest COST first; by label a program test costs what any GUI test
-# does, and started among the last it runs on alone for a minute or more
-# after the rest have finished. So the tests that fly the built program, and
-# the slowest others, cost the seconds one took (two-core runs, rounded up):
-# they start first, and the short tests fill the cores beside them.
+# the highest COST first; by count a test or a suite costs what its kind
+# usually takes, and started among the last the slowest would run on alone
+# for a minute or more after the rest have finished. So the tests that fly
+# the built program, and the slowest suites, cost the seconds one took
+# (two-core runs, rounded up): they start first, and the short tests fill
+# the cores beside them.
 #
-# A test not named keeps its program's cost below; a name no longer there is
-# passed over. A new test that takes more than 20 s belongs here.
-
-# The programs that start the built program (and the demonstration's
-# launcher): every test of theirs runs for many seconds, most of it waiting
-# on the program in real time.
-foreach(kv_test IN LISTS app_gui_tests_TESTS demo_gui_tests_TESTS)
-  set_tests_properties("${kv_test}" PROPERTIES COST 25)
-endforeach()
+# A test not named keeps its cost by count; a name no longer there is passed
+# over. A new test or suite that takes more than 20 s belongs here.
 
 set(kv_slow_tests
     ProgramFlight.MagneticValuesEqualTrueOnesAtEveryStart 110
@@ -29,23 +23,26 @@ set(kv_slow_tests
     ProgramFlight.ArrivalDestinationSpeedToFlySymbolsAndFileDialogAsFlown 44
     ProgramMapPicture.WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints 43
     ProgramMapPicture.TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen 43
-    ConverterPrograms.EachEndsNormallyOnATerminationSignalWithADialogOpen 42
+    ConverterPrograms.* 21
     ProgramPacing.FixesTenTimesASecondAreDrawnTwiceASecondEndingWithTheLast 41
     DemoLauncherDeclaration.TaskFilesRoundTripThroughTheirDialogs 40
-    PositionViewTest.ASwipeOpensTheGlidePanelWhichStepsAndCloses 35
     ProgramFlight.HoldingTheReplayButtonPausesTheReplay 32
     ProgramAutodetect.AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu 32
     ProgramFlight.TaskActivationNamesTheStart 31
     DemoLauncherDeclaration.ReturnInTheFlightLogsSaveDialogRecordsAnIgcFile 30
-    CockpitScreenTest.EveryPageOfTheOptions 30
-    MapViewFlightTest.FlownThroughTheFlightItsControlsAnswerAsThePilotExpects 29
+    CockpitScreenTest.* 11
+    MapViewFlightTest.* 15
     ProgramFlight.MarkPositionDrawsTheMarkAtOnce 28
     ProgramFlight.APipeToReplayAndSettingsThatStopSavingAreNamedOnce 28
     ProgramAutodetect.OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival 28
-    ConverterPrograms.EachEndsNormallyOnATerminationSignalWithItsWindowOpen 27
-    ConverterWindowsUnderAWindowManager.EachLiesOnAnSvgaScreenAtFullSizeAndDraws 30
-    MapViewFlightTest.ATappedWaypointBecomesTheDestinationThroughTheGotoList 21
-    CockpitScreenTest.TheTaskAndWaypointDialogs 21)
+    ConverterWindowsUnderAWindowManager.* 17
+    LongConversionTest.* 37
+    DemoFeeder.* 25
+    TandrelDialogTest.* 10
+    OptionsSheetTest.* 15
+    ReachableOutlineTest.* 17
+    OlcSearch.* 16
+    GpsdTest.* 13)
 
 list(LENGTH kv_slow_tests kv_count)
 math(EXPR kv_last "${kv_count} - 1")

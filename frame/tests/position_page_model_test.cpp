@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "testing/units.h"
+
 namespace {
 
 using frame::FieldAction;
@@ -361,16 +363,15 @@ TEST(PositionPage, TheWindMarkTellsWhereTheWindComesFrom) {
 namespace {
 
 TEST(PositionMapBox, TheWaypointIsShownWithTheAircraftAndNeverAsAPoint) {
-    constexpr double kRad = 3.14159265358979 / 180.0;
     const core::WaypointRecord ridge(47.0, -8.0, true);
     // Without a fix: 2 km either way around the waypoint.
     // Degrees, longitude positive east.
     const core::GeoBox alone = frame::WaypointBoxWithAircraft(ridge, std::nullopt);
-    EXPECT_NEAR(alone.Height() / 2.0 * kRad, 2.0 / 6371.0, 1e-6);
+    EXPECT_NEAR(alone.Height() / 2.0 * test_support::kRadiansPerDegree, 2.0 / 6371.0, 1e-6);
     EXPECT_NEAR((alone.north + alone.south) / 2.0, 47.0, 1e-6);
     EXPECT_NEAR((alone.west + alone.east) / 2.0, 8.0, 1e-6);  // -8 positive west
     // 2 km east-west: the longitude span is wider by 1 / cos(latitude).
-    EXPECT_NEAR(alone.Width() * std::cos(47.0 * kRad), alone.Height(), 1e-6);
+    EXPECT_NEAR(alone.Width() * std::cos(47.0 * test_support::kRadiansPerDegree), alone.Height(), 1e-6);
     // The aircraft 0.3 degrees north: the box still centred on the waypoint
     // and holding the aircraft.
     const core::WaypointRecord aircraft(47.3, -8.0, true);

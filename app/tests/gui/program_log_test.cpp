@@ -237,18 +237,18 @@ std::map<std::string, double> CapturePressures() {
 
 // Where a receiver sends the barometric PGRMZ in its epoch: as the FLARM
 // of the capture does, after its RMC and GGA; before them; between them.
-enum class PgrmzPlace { kLast, kFirst, kBetween };
+enum class PgrmzPlace { kAfter, kBefore, kBetween };
 
 // A burst of the capture with its (first) PGRMZ where `place` says.
 std::string WithPgrmz(const std::string& burst, PgrmzPlace place) {
     const std::size_t at = burst.find("$PGRMZ");
-    if (place == PgrmzPlace::kLast || at == std::string::npos || !burst.starts_with("$GPRMC"))
+    if (place == PgrmzPlace::kAfter || at == std::string::npos || !burst.starts_with("$GPRMC"))
         return burst;
     const std::size_t length = burst.find("\r\n", at) + 2 - at;
     const std::string pgrmz = burst.substr(at, length);
     std::string rest = burst;
     rest.erase(at, length);
-    if (place == PgrmzPlace::kFirst) return pgrmz + rest;
+    if (place == PgrmzPlace::kBefore) return pgrmz + rest;
     return rest.insert(rest.find("\r\n") + 2, pgrmz);  // behind the RMC
 }
 
@@ -261,9 +261,9 @@ TEST(ProgramLog, BRecordsCarryTheBarometricAltitudeOfTheirOwnSecondInEverySenten
     const std::map<std::string, double> pressures = CapturePressures();
     const std::vector<std::string> bursts = CaptureBursts();
     ASSERT_GT(bursts.size(), 400U);
-    for (const PgrmzPlace place : {PgrmzPlace::kLast, PgrmzPlace::kFirst, PgrmzPlace::kBetween}) {
-        SCOPED_TRACE("PGRMZ " + std::string(place == PgrmzPlace::kLast    ? "after the GGA"
-                                            : place == PgrmzPlace::kFirst ? "before the RMC"
+    for (const PgrmzPlace place : {PgrmzPlace::kAfter, PgrmzPlace::kBefore, PgrmzPlace::kBetween}) {
+        SCOPED_TRACE("PGRMZ " + std::string(place == PgrmzPlace::kAfter    ? "after the GGA"
+                                            : place == PgrmzPlace::kBefore ? "before the RMC"
                                                                           : "behind the RMC"));
         const app::program_test::TempFolder folder("flarm_pressure");
         test_support::PseudoTerminal receiver;
@@ -337,14 +337,14 @@ bool InNorthbendsZone(const test_support::IgcFix& fix) {
 // zone once the fix is logged), and not on the way in through the box
 // around the zone, which reaches 5 km beyond the zone's edge.
 TEST(ProgramLog, EveryFixIsLoggedInTheTurnpointsZoneAndOnlyThere) {
-    constexpr std::size_t kTaskActivated = 120;
+    constexpr std::size_t kActivatedAt = 120;
     constexpr std::size_t kToNorthbend = 700;  // the start far behind
     constexpr std::size_t kPastNorthbend = 1300;
     constexpr std::size_t kLag = 10;  // fixes the navigation may be behind the log
     FlightFiles files = app::program_test::TriangleTaskFiles();
     files.numbers.push_back({"Options\\Logging", "LogInterval", 5});
     FlownProgram flight("zone_logging", std::move(files));
-    ASSERT_TRUE(flight.StartAndFlyTo(kTaskActivated));
+    ASSERT_TRUE(flight.StartAndFlyTo(kActivatedAt));
     ASSERT_TRUE(flight.ActivateTask());
     flight.FeedTo(kPastNorthbend, 10ms);
     SettledFixSeconds(flight.IgcLog());
