@@ -1,7 +1,7 @@
 // The launcher (scripts/demo.sh) against this build, on a display of the
 // test's own, with a private home folder that holds settings and documents
-// of its own: a whole demonstration flight at 60 times real time, and the
-// pilot's declaration of the demo task before take-off at 5 times.
+// of its own: a whole demonstration flight at 120 times real time, and the
+// pilot's declaration of the demo task before take-off at 60 times.
 //
 // Each run gets a build folder of its own in its scratch folder (the
 // program, the feeder and the demo data linked in), so the runs never share
@@ -231,6 +231,13 @@ class DemoLauncher : public ::testing::Test {
         played_ = FeederStart(build_ / "demo/gps", 30s);
         return played_ && WaitForText(log_, "save " + igc_.string(), 60s);
     }
+    // True once the feeder ends the glider's wait on the field; the flight's
+    // seconds count from then.
+    bool FlightStarts(std::chrono::seconds limit) {
+        if (!WaitForText(folder_ / "launcher.out", "the flight starts", limit)) return false;
+        played_ = Clock::now();
+        return true;
+    }
     // When the feeder plays the flight's second at speed.
     Clock::time_point When(int second, int speed) const {
         return *played_ + std::chrono::milliseconds(second * 1000LL / speed);
@@ -298,9 +305,13 @@ class DemoLauncher : public ::testing::Test {
 };
 
 TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
-    constexpr int kSpeed = 60;
+    constexpr int kSpeed = 120;
     const Flight flight = FlyDemoFlight();
-    ASSERT_TRUE(Launch(kSpeed)) << Output();
+    // The glider stands on the field until a second after the log has
+    // started, so that no fix of the flight goes out before the program
+    // reads its port, however slowly it starts.
+    ASSERT_TRUE(Launch(kSpeed, "", 1)) << Output();
+    ASSERT_TRUE(FlightStarts(10s)) << Output();
 
     // The screen at each phase of the flight, saved for review (a fix
     // reaches the screen within a few hundred milliseconds).
@@ -315,11 +326,12 @@ TEST_F(DemoLauncher, FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles) {
     // The roll-out's first fix the log must reach: its last seconds are
     // within a record's resolution of where the flight ended.
     const std::size_t rollOut = static_cast<std::size_t>(flight.events.stopped) - 5;
-    // Until the feeder has played the landing and a few standing fixes, and
-    // the program has logged the roll-out (a loaded machine may still be
-    // writing its last seconds).
-    std::this_thread::sleep_until(When(static_cast<int>(flight.samples.size()), kSpeed) + 8s);
-    WaitForTheLog(flight, rollOut, 60s);
+    // Until the feeder has played the whole flight and the program has
+    // logged a fix of the glider standing where it stopped (a loaded machine
+    // may still be writing its last seconds): its published fix is then
+    // where the flight ended.
+    std::this_thread::sleep_until(When(static_cast<int>(flight.samples.size()), kSpeed));
+    WaitForTheLog(flight, static_cast<std::size_t>(flight.events.stopped), 60s);
     EndTheProgram();
 
     // The program kept its last published fix for the next start: the
@@ -436,8 +448,8 @@ TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
     if (!test_support::Installed({"xdotool"}))
         GTEST_SKIP() << "xdotool is not installed: nothing can work the program's dialogs";
     // The glider waits on the field for the declaration whatever the speed;
-    // from there to the tow, a third of the whole-flight test's speed.
-    constexpr int kSpeed = 20;
+    // from there to the tow, half the whole-flight test's speed.
+    constexpr int kSpeed = 60;
     const Flight flight = FlyDemoFlight();
     // "yes": the declaration's log starts the file afresh. The glider
     // stands on the field, as long as the pilot takes, up to a minute.
@@ -455,8 +467,7 @@ TEST_F(DemoLauncherDeclaration, TheDemoTaskIsDeclaredBeforeTakeOff) {
     ASSERT_TRUE(ClickIn("IGC header", 174, 282));
     ASSERT_TRUE(ClickIn("Declare task", 133, 61));
     // The declaration sends the glider on its way.
-    ASSERT_TRUE(WaitForText(folder_ / "launcher.out", "the flight starts", 10s)) << Output();
-    played_ = Clock::now();
+    ASSERT_TRUE(FlightStarts(10s)) << Output();
 
     // Until the glider is on tow, then the program ends.
     std::this_thread::sleep_until(When(flight.events.takeOff + 40, kSpeed));
