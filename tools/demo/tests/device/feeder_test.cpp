@@ -139,6 +139,18 @@ std::vector<Receiver::Line> OfType(const std::vector<Receiver::Line>& lines, con
     return found;
 }
 
+// Whether a fix says the glider stands still.
+bool IsStanding(const Receiver::Line& fix) {
+    return fix.text.substr(43, 6) == ",0.00,";
+}
+
+// Enough once `count` fixes have arrived.
+std::function<bool(const std::vector<Receiver::Line>&)> AtLeastFixes(std::size_t count) {
+    return [count](const std::vector<Receiver::Line>& seen) {
+        return OfType(seen, "$GPRMC").size() >= count;
+    };
+}
+
 // The middle one of the intervals between arrivals.
 double MedianInterval(const std::vector<Receiver::Line>& fixes, std::size_t from, std::size_t to) {
     std::vector<double> intervals;
@@ -158,10 +170,7 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     ASSERT_TRUE(receiver.Valid());
     // The flight, then three seconds standing.
     const std::size_t wanted = kEpochs + 4;
-    const std::vector<Receiver::Line> lines =
-        receiver.Read(30s, [](const std::vector<Receiver::Line>& seen) {
-            return OfType(seen, "$GPRMC").size() >= wanted;
-        });
+    const std::vector<Receiver::Line> lines = receiver.Read(30s, AtLeastFixes(wanted));
 
     // Checksums, and the file's own sentences in its order.
     std::vector<std::string> expected;
@@ -218,7 +227,7 @@ TEST(DemoFeeder, HoldsOnTheFieldUntilALogDeclaresATask) {
     const Epoch first = SplitEpochs(text).front();
 
     // Standing on the first fix's place, once a second, its time running on.
-    const auto held = OfType(receiver.Read(2500ms), "$GPRMC");
+    const auto held = OfType(receiver.Read(2500ms, AtLeastFixes(2)), "$GPRMC");
     ASSERT_GE(held.size(), 2U);
     for (const auto& fix : held) {
         EXPECT_EQ(fix.text.substr(16, 27), first.lines[1].substr(16, 27));
@@ -230,9 +239,15 @@ TEST(DemoFeeder, HoldsOnTheFieldUntilALogDeclaresATask) {
 
     // The declaration's C records release it: the flight plays on in time.
     folder.Write("documents/start.igc", "AXKV000 KOR_VAN_WinCE\r\nC010125120000000000000002\r\n");
-    const auto played = OfType(receiver.Read(2500ms), "$GPRMC");
+    const auto played =
+        OfType(receiver.Read(2500ms,
+                             [](const std::vector<Receiver::Line>& seen) {
+                                 const auto fixes = OfType(seen, "$GPRMC");
+                                 return fixes.size() >= 10 && !IsStanding(fixes.back());
+                             }),
+               "$GPRMC");
     ASSERT_GE(played.size(), 10U);
-    EXPECT_NE(played.back().text.substr(43, 6), ",0.00,");
+    EXPECT_FALSE(IsStanding(played.back()));
     const auto last = SplitEpochs(played.back().text);
     EXPECT_GT(*last[0].utc, *first.utc + static_cast<long long>(held.size()));
     ::kill(feeder.Pid(), SIGTERM);
@@ -269,17 +284,23 @@ TEST(DemoFeeder, TheHoldCountsFromTheFlightLogsStart) {
             lines = receiver.Read(*c.logAt);
             folder.Write("documents/today.igc", "AXKV000 KOR_VAN_WinCE\r\nHFDTE010125\r\n");
         }
-        for (const auto& line : receiver.Read(c.flyingBy - c.logAt.value_or(0ms)))
+        // Until the first fix in flight once the hold must have ended.
+        const auto flying = [&c](const std::vector<Receiver::Line>& seen) {
+            const auto fixes = OfType(seen, "$GPRMC");
+            return !fixes.empty() && !IsStanding(fixes.back()) &&
+                   fixes.back().seconds >= std::chrono::duration<double>(c.standingUntil).count();
+        };
+        for (const auto& line : receiver.Read(c.flyingBy - c.logAt.value_or(0ms), flying))
             lines.push_back(line);
         const auto fixes = OfType(lines, "$GPRMC");
         ASSERT_FALSE(fixes.empty());
         for (const auto& fix : fixes) {
-            const bool standing = fix.text.substr(43, 6) == ",0.00,";
+            const bool standing = IsStanding(fix);
             if (fix.seconds < std::chrono::duration<double>(c.standingUntil).count()) {
                 EXPECT_TRUE(standing) << fix.seconds << " s: " << fix.text;
             }
         }
-        EXPECT_NE(fixes.back().text.substr(43, 6), ",0.00,") << "still held";
+        EXPECT_FALSE(IsStanding(fixes.back())) << "still held";
         ::kill(feeder.Pid(), SIGTERM);
         EXPECT_EQ(feeder.Wait(10s), 0);
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -101,6 +102,17 @@ class LongConversionTest : public ::testing::Test {
         return true;
     }
 
+    // True once `window` has gone from the program's shown windows.
+    bool WaitForWindowToGo(pid_t pid, const std::string& window) const {
+        const auto end = Clock::now() + 60s;
+        for (;;) {
+            const std::vector<std::string> shown = Windows(pid);
+            if (std::find(shown.begin(), shown.end(), window) == shown.end()) return true;
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
     // Gives the keyboard to `window` and presses `keys` there.
     void Keys(const std::string& window, const std::string& keys) const {
         X("xdotool windowfocus --sync " + window);
@@ -163,8 +175,10 @@ class LongConversionTest : public ::testing::Test {
                                  "Tab Tab Tab Tab Tab Tab Tab Tab space", "Return"}) {
             if (!WaitForWindows(program.Pid(), 2))
                 return Fails(std::string("nothing asks for ") + keys);
-            Keys(Windows(program.Pid()).back(), keys);
-            std::this_thread::sleep_for(500ms);
+            const std::string asking = Windows(program.Pid()).back();
+            Keys(asking, keys);
+            if (!WaitForWindowToGo(program.Pid(), asking))
+                return Fails(std::string("the window stays after ") + keys);
         }
         return WaitForWindows(program.Pid(), 1) || Fails("a question stays");
     }
@@ -264,11 +278,12 @@ TEST_F(LongConversionTest, APipeChosenAsInputIsRefusedByOneBoxAndNothingElse) {
     ASSERT_TRUE(WaitForWindows(program.Pid(), 1));
     const std::string main = Windows(program.Pid()).front();
     ASSERT_TRUE(Click(program.Pid(), main, {60, 20}, 2)) << "no file dialog";  // Get Data File
-    Keys(Windows(program.Pid()).back(), "ctrl+l");
+    const std::string fileDialog = Windows(program.Pid()).back();
+    Keys(fileDialog, "ctrl+l");
     X("xdotool type --delay 20 '" + pipe.string() + "'");
     X("xdotool key Return");
     // The file dialog goes and the box comes.
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(WaitForWindowToGo(program.Pid(), fileDialog)) << "the file dialog stays";
     ASSERT_TRUE(WaitForWindows(program.Pid(), 2)) << "no box";
     EXPECT_EQ(X("xdotool getwindowname " + Windows(program.Pid()).back()), "Morvist\n");
     Keys(Windows(program.Pid()).back(), "Return");
