@@ -566,10 +566,7 @@ TEST_F(DemoLauncherDeclaration, TaskFilesRoundTripThroughTheirDialogs) {
     ASSERT_TRUE(save());
     ASSERT_TRUE(KeysIn("Task File", "key ctrl+a type --delay 20 '" + second.string() + "'"));
     ASSERT_TRUE(KeysIn("Task File", "key Return"));
-    const auto end = Clock::now() + 20s;
-    while (!fs::exists(second) && Clock::now() < end) std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_NE(Read(second).find("Round Trip Task"), std::string::npos) << Read(second);
+    EXPECT_TRUE(WaitForText(second, "Round Trip Task", 20s)) << Read(second);
     EndTheProgram();
     EXPECT_EQ(Output().find("assertion"), std::string::npos) << Output();
 }

@@ -110,7 +110,6 @@ TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithItsWindowOpen) {
         {
             Converter converter(kBuild / program, home);
             ASSERT_TRUE(converter.WaitForWindow());
-            std::this_thread::sleep_for(500ms);
             converter.Signal(signal);
             EXPECT_EQ(converter.Wait(5s), 0);
         }
@@ -143,7 +142,7 @@ TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithADialogOpen) {
         {
             Converter converter(kBuild / run.program, home);
             ASSERT_TRUE(converter.WaitForWindow());
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(500ms);  // taking clicks
             for (const auto& [x, y] : run.clicks) {
                 if (x < 0) {
                     std::system("xdotool key Return");
@@ -152,7 +151,6 @@ TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithADialogOpen) {
                 }
             }
             ASSERT_TRUE(converter.WaitForWindows(run.windows));
-            std::this_thread::sleep_for(500ms);
             converter.Signal(run.signal);
             EXPECT_EQ(converter.Wait(5s), 0);
         }
