@@ -258,15 +258,17 @@ class FlownProgram {
     void Choose(const std::string& row) { ExpectAnswer("choose " + row, "cho", "chosen"); }
     void Press(const std::string& button) { ExpectAnswer("press " + button, "press", "pressed"); }
 
-    // The display texts by name once `shown` holds for them, asked every
-    // 100 ms; after 20 s the last texts asked, and false.
+    // The display texts by name once `shown` holds for them, asked again as
+    // soon as an answer came; after 40 s (what 200 asks a tenth of a second
+    // apart took at the least) the last texts asked, and false.
     template <class Shown>
     std::pair<std::map<std::string, std::string>, bool> TextsOnce(Shown shown) {
         std::map<std::string, std::string> texts;
-        for (int i = 0; i < 200; ++i) {
+        const auto end = Clock::now() + 40s;
+        while (Clock::now() < end) {
             texts = TextsNow();
             if (shown(texts)) return {texts, true};
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(kLookPause);
         }
         return {texts, false};
     }
@@ -325,15 +327,19 @@ class FlownProgram {
         Send("command " + std::to_string(command));
         return WaitForWindow(title);
     }
+    // Waits for the window of that title, asking again as soon as an
+    // answer came, for 20 s (what 100 asks a tenth of a second apart took
+    // at the least).
     bool WaitForWindow(const std::string& title) {
         std::string seen;
-        for (int i = 0; i < 100; ++i) {
+        const auto end = Clock::now() + 20s;
+        while (Clock::now() < end) {
             seen.clear();
             for (const std::string& line : Ask("windows", "windows listed")) {
                 if (line == "window\t" + title) return true;
                 seen += " [" + line + "]";
             }
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(kLookPause);
         }
         ADD_FAILURE() << "no " << title << " window:" << seen;
         return false;
