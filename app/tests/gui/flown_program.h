@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,6 +48,34 @@ inline std::string ReadText(const std::filesystem::path& file) {
 // The difference of two directions in degrees, 0 to 180.
 inline double AngleBetween(double a, double b) {
     return std::abs(std::remainder(a - b, 360.0));
+}
+
+// The places of a waypoint file's lines ("Name,-36,00,02,-146,20,43,...":
+// degrees, minutes and seconds, north and west positive); nothing when a
+// line does not read as one.
+inline std::optional<std::vector<test_support::IgcFix>> WaypointPlaces(const std::string& text) {
+    std::vector<test_support::IgcFix> places;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \r") == std::string::npos) continue;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        if (fields.size() < 7) return std::nullopt;
+        const auto angle = [&fields](std::size_t at) {
+            const double value = std::abs(std::stod(fields[at])) +
+                                 std::stod(fields[at + 1]) / 60.0 +
+                                 std::stod(fields[at + 2]) / 3600.0;
+            return fields[at].find('-') != std::string::npos ? -value : value;
+        };
+        try {
+            places.push_back({.latitude = angle(1), .longitude = -angle(4)});
+        } catch (const std::logic_error&) {
+            return std::nullopt;
+        }
+    }
+    return places;
 }
 
 // How the flight log's save dialog, which the first fixes open, is answered.
@@ -231,6 +261,34 @@ class FlownProgram {
         Feed(next_, last, pause);
     }
     std::size_t LastFed() const { return next_ - 1; }
+
+    // Plays fixes up to `last` at `pause` a fix within 20 km of a waypoint
+    // of the flight's file, where zones are entered and left and every fix
+    // must have a pass of its own. A longer stretch further out goes as fast
+    // as the program reads it (a pass may then take several fixes: nothing
+    // there depends on each), and the program shows its last fix before the
+    // paced fixes come, so that none of those queues behind it. Without
+    // readable waypoints every fix goes at `pause`.
+    void FeedPacedNearWaypoints(std::size_t last, std::chrono::milliseconds pause) {
+        const auto places = WaypointPlaces(files_.waypoints);
+        const auto near = [this, &places](std::size_t i) {
+            return !places || std::any_of(places->begin(), places->end(), [&](const auto& place) {
+                return test_support::DistanceM(Fixes()[i], place) < 20000.0;
+            });
+        };
+        const std::size_t end = std::min(last, Fixes().size() - 1);
+        while (next_ <= end) {
+            std::size_t far = next_;
+            while (far <= end && !near(far))
+                ++far;
+            if (far - next_ < 50) {
+                Feed(next_, std::min(far, end), pause);
+                continue;
+            }
+            Feed(next_, far - 1, std::chrono::milliseconds(0));
+            if (far <= end) TextsOfFix(far - 1);
+        }
+    }
 
     // The receiver is unplugged and another takes its place, on a new
     // device; with `relink` the port link (FlightFiles::portLink) is turned
