@@ -127,15 +127,20 @@ class Program {
         return boxes;
     }
 
-    // Waits for the line while `tick` runs every 100 ms; false when the
-    // program ended or the limit ran out first.
+    // Waits for the line, looking for it every kLookPause, while `tick`
+    // runs every 100 ms; false when the program ended or the limit ran out
+    // first.
     bool WaitFor(const std::string& line, const std::function<void()>& tick = {}) {
         const auto end = Clock::now() + kStartLimit;
+        auto nextTick = Clock::now();
         while (Clock::now() < end) {
             if (Logged(line)) return true;
             if (Exited()) return Logged(line);
-            if (tick) tick();
-            std::this_thread::sleep_for(100ms);
+            if (tick && Clock::now() >= nextTick) {
+                tick();
+                nextTick += 100ms;
+            }
+            std::this_thread::sleep_for(kLookPause);
         }
         return false;
     }
