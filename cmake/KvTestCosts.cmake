@@ -11,38 +11,38 @@
 # over. A new test or suite that takes more than 20 s belongs here.
 
 set(kv_slow_tests
-    ProgramFlight.MagneticValuesEqualTrueOnesAtEveryStart 95
-    ProgramAutodetect.ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones 60
-    ProgramCrossCountry.AFlightFromTakeOffToLandingShowsWhatTheFlightFileSays 57
-    ProgramMapPicture.TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode 54
-    MenuWalk.EveryCommandsWindowFitsTheCockpitScreen 52
-    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 50
+    ProgramFlight.MagneticValuesEqualTrueOnesAtEveryStart 110
+    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 90
+    ProgramAutodetect.ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones 86
+    ProgramCrossCountry.AFlightFromTakeOffToLandingShowsWhatTheFlightFileSays 84
+    ProgramMapPicture.TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode 73
+    ProgramCircling.EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies 63
+    MenuWalk.EveryCommandsWindowFitsTheCockpitScreen 55
+    DemoLauncherDeclaration.TheDemoTaskIsDeclaredBeforeTakeOff 50
     ProgramGpsState.FixesStoppingWithThePortOpenShowTheNoFixMarkUntilFixesComeAgain 46
     ProgramFlight.ArrivalDestinationSpeedToFlySymbolsAndFileDialogAsFlown 44
+    ProgramMapPicture.WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints 43
     ProgramMapPicture.TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen 43
+    ConverterPrograms.* 21
     ProgramPacing.FixesTenTimesASecondAreDrawnTwiceASecondEndingWithTheLast 41
-    LongConversionTest.* 37
-    ProgramCircling.EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies 36
-    DemoLauncherDeclaration.TaskFilesRoundTripThroughTheirDialogs 35
-    ProgramAutodetect.AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu 32
+    DemoLauncherDeclaration.TaskFilesRoundTripThroughTheirDialogs 40
     ProgramFlight.HoldingTheReplayButtonPausesTheReplay 32
-    ProgramMapPicture.WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints 32
+    ProgramAutodetect.AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu 32
     ProgramFlight.TaskActivationNamesTheStart 31
     DemoLauncherDeclaration.ReturnInTheFlightLogsSaveDialogRecordsAnIgcFile 30
-    ProgramFlight.APipeToReplayAndSettingsThatStopSavingAreNamedOnce 28
+    CockpitScreenTest.* 11
+    MapViewFlightTest.* 15
     ProgramFlight.MarkPositionDrawsTheMarkAtOnce 28
-    DemoFeeder.* 25
-    ProgramAutodetect.OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival 23
-    ConverterPrograms.* 21
-    DemoLauncherDeclaration.TheDemoTaskIsDeclaredBeforeTakeOff 20
+    ProgramFlight.APipeToReplayAndSettingsThatStopSavingAreNamedOnce 28
+    ProgramAutodetect.OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival 28
     ConverterWindowsUnderAWindowManager.* 17
+    LongConversionTest.* 37
+    DemoFeeder.* 25
+    TandrelDialogTest.* 10
+    OptionsSheetTest.* 15
     ReachableOutlineTest.* 17
     OlcSearch.* 16
-    MapViewFlightTest.* 15
-    OptionsSheetTest.* 15
-    GpsdTest.* 13
-    CockpitScreenTest.* 11
-    TandrelDialogTest.* 10)
+    GpsdTest.* 13)
 
 list(LENGTH kv_slow_tests kv_count)
 math(EXPR kv_last "${kv_count} - 1")

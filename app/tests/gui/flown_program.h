@@ -21,8 +21,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -48,34 +46,6 @@ inline std::string ReadText(const std::filesystem::path& file) {
 // The difference of two directions in degrees, 0 to 180.
 inline double AngleBetween(double a, double b) {
     return std::abs(std::remainder(a - b, 360.0));
-}
-
-// The places of a waypoint file's lines ("Name,-36,00,02,-146,20,43,...":
-// degrees, minutes and seconds, north and west positive); nothing when a
-// line does not read as one.
-inline std::optional<std::vector<test_support::IgcFix>> WaypointPlaces(const std::string& text) {
-    std::vector<test_support::IgcFix> places;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find_first_not_of(" \r") == std::string::npos) continue;
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, ',');)
-            fields.push_back(cell);
-        if (fields.size() < 7) return std::nullopt;
-        const auto angle = [&fields](std::size_t at) {
-            const double value = std::abs(std::stod(fields[at])) +
-                                 std::stod(fields[at + 1]) / 60.0 +
-                                 std::stod(fields[at + 2]) / 3600.0;
-            return fields[at].find('-') != std::string::npos ? -value : value;
-        };
-        try {
-            places.push_back({.latitude = angle(1), .longitude = -angle(4)});
-        } catch (const std::logic_error&) {
-            return std::nullopt;
-        }
-    }
-    return places;
 }
 
 // How the flight log's save dialog, which the first fixes open, is answered.
@@ -262,34 +232,6 @@ class FlownProgram {
     }
     std::size_t LastFed() const { return next_ - 1; }
 
-    // Plays fixes up to `last` at `pause` a fix within 20 km of a waypoint
-    // of the flight's file, where zones are entered and left and every fix
-    // must have a pass of its own. A longer stretch further out goes as fast
-    // as the program reads it (a pass may then take several fixes: nothing
-    // there depends on each), and the program shows its last fix before the
-    // paced fixes come, so that none of those queues behind it. Without
-    // readable waypoints every fix goes at `pause`.
-    void FeedPacedNearWaypoints(std::size_t last, std::chrono::milliseconds pause) {
-        const auto places = WaypointPlaces(files_.waypoints);
-        const auto near = [this, &places](std::size_t i) {
-            return !places || std::any_of(places->begin(), places->end(), [&](const auto& place) {
-                return test_support::DistanceM(Fixes()[i], place) < 20000.0;
-            });
-        };
-        const std::size_t end = std::min(last, Fixes().size() - 1);
-        while (next_ <= end) {
-            std::size_t far = next_;
-            while (far <= end && !near(far))
-                ++far;
-            if (far - next_ < 50) {
-                Feed(next_, std::min(far, end), pause);
-                continue;
-            }
-            Feed(next_, far - 1, std::chrono::milliseconds(0));
-            if (far <= end) TextsOfFix(far - 1);
-        }
-    }
-
     // The receiver is unplugged and another takes its place, on a new
     // device; with `relink` the port link (FlightFiles::portLink) is turned
     // to it, as a receiver plugged in again under its old name.
@@ -316,17 +258,15 @@ class FlownProgram {
     void Choose(const std::string& row) { ExpectAnswer("choose " + row, "cho", "chosen"); }
     void Press(const std::string& button) { ExpectAnswer("press " + button, "press", "pressed"); }
 
-    // The display texts by name once `shown` holds for them, asked again as
-    // soon as an answer came; after 40 s (what 200 asks a tenth of a second
-    // apart took at the least) the last texts asked, and false.
+    // The display texts by name once `shown` holds for them, asked every
+    // 100 ms; after 20 s the last texts asked, and false.
     template <class Shown>
     std::pair<std::map<std::string, std::string>, bool> TextsOnce(Shown shown) {
         std::map<std::string, std::string> texts;
-        const auto end = Clock::now() + 40s;
-        while (Clock::now() < end) {
+        for (int i = 0; i < 200; ++i) {
             texts = TextsNow();
             if (shown(texts)) return {texts, true};
-            std::this_thread::sleep_for(kLookPause);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return {texts, false};
     }
@@ -385,19 +325,15 @@ class FlownProgram {
         Send("command " + std::to_string(command));
         return WaitForWindow(title);
     }
-    // Waits for the window of that title, asking again as soon as an
-    // answer came, for 20 s (what 100 asks a tenth of a second apart took
-    // at the least).
     bool WaitForWindow(const std::string& title) {
         std::string seen;
-        const auto end = Clock::now() + 20s;
-        while (Clock::now() < end) {
+        for (int i = 0; i < 100; ++i) {
             seen.clear();
             for (const std::string& line : Ask("windows", "windows listed")) {
                 if (line == "window\t" + title) return true;
                 seen += " [" + line + "]";
             }
-            std::this_thread::sleep_for(kLookPause);
+            std::this_thread::sleep_for(100ms);
         }
         ADD_FAILURE() << "no " << title << " window:" << seen;
         return false;

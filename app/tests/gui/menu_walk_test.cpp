@@ -142,7 +142,7 @@ std::vector<std::string> Windows(FlownProgram& walk, std::chrono::milliseconds p
     for (;;) {
         const auto open = Lines(walk.Ask("windows", "windows listed"), "window\t");
         if (!open.empty() || Clock::now() >= end) return open;
-        std::this_thread::sleep_for(app::program_test::kLookPause);
+        std::this_thread::sleep_for(100ms);
     }
 }
 

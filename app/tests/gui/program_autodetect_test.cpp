@@ -75,7 +75,7 @@ FlownProgram FlownTriangle(const std::string& name, int logInterval) {
 
 // Flies on to fix `last`; the texts once the program shows its time.
 std::map<std::string, std::string> FlyOnTo(FlownProgram& flight, std::size_t last) {
-    flight.FeedPacedNearWaypoints(last, std::chrono::milliseconds(10));
+    flight.FeedTo(last, std::chrono::milliseconds(10));
     flight.TextsOfFix(last);
     // The texts of that fix's pass.
     std::this_thread::sleep_for(300ms);

@@ -90,10 +90,8 @@ TEST(ProgramCircling, EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies) {
     ASSERT_TRUE(flight.StartAndFlyTo(25));
     flight.FeedTo(120);
     ASSERT_TRUE(flight.ActivateTask());
-    // Up to the climb the pace does not matter: fed as fast as the program
-    // reads, then the program shows the last fix before the watch begins.
-    flight.FeedTo(kClimbStart, 0ms);
-    flight.TextsOfFix(kClimbStart);
+    flight.FeedTo(kClimbStart, 10ms);
+    std::this_thread::sleep_for(1s);
 
     const std::size_t logBefore = flight.Running().Log().size();
     char colour[8] = {};

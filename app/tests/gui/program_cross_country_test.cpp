@@ -158,7 +158,7 @@ FlownProgram FlownCrossCountry(const std::string& name) {
 
 // Flies on to fix `last` and waits until the program shows its time.
 std::map<std::string, std::string> FlyTo(FlownProgram& flight, std::size_t last) {
-    flight.FeedPacedNearWaypoints(last, std::chrono::milliseconds(10));
+    flight.FeedTo(last, std::chrono::milliseconds(10));
     return flight.TextsOfFix(last);
 }
 

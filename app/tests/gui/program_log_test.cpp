@@ -346,7 +346,7 @@ TEST(ProgramLog, EveryFixIsLoggedInTheTurnpointsZoneAndOnlyThere) {
     FlownProgram flight("zone_logging", std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(kActivatedAt));
     ASSERT_TRUE(flight.ActivateTask());
-    flight.FeedPacedNearWaypoints(kPastNorthbend, 10ms);
+    flight.FeedTo(kPastNorthbend, 10ms);
     SettledFixSeconds(flight.IgcLog());
     flight.End();
 

@@ -288,11 +288,11 @@ TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMod
     flight.FeedTo(kInTheStartZone, 200ms);
     ExpectPictureAgrees(flight, kInTheStartZone, "in_the_start_zone", Symbols::kDrawn, "Homefield");
 
-    flight.FeedPacedNearWaypoints(600, 10ms);
+    flight.FeedTo(600, 10ms);
     ExpectPictureAgrees(flight, 600, "moving_map");
 
     // The map zooms near the turn point, then the pilot zooms it further.
-    flight.FeedPacedNearWaypoints(kAtNorthbend, 10ms);
+    flight.FeedTo(kAtNorthbend, 10ms);
     ExpectPictureAgrees(flight, kAtNorthbend, "near_the_turn_point");
     flight.Send("hold 120");
     flight.Send("lift 120");
@@ -301,11 +301,11 @@ TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMod
     flight.Send("lift 120");
 
     // Circling: the map zooms into the thermal.
-    flight.FeedPacedNearWaypoints(kCircling, 10ms);
+    flight.FeedTo(kCircling, 10ms);
     ExpectPictureAgrees(flight, kCircling, "circling", Symbols::kNotDrawn);
 
     // Cruise again: a step in, then the track up.
-    flight.FeedPacedNearWaypoints(kCruise, 10ms);
+    flight.FeedTo(kCruise, 10ms);
     flight.Send("hold 117");
     flight.Send("lift 117");
     ExpectPictureAgrees(flight, kCruise, "expanded");
@@ -478,7 +478,7 @@ TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoint
     ASSERT_TRUE(flight.StartAndFlyTo(120));
     ASSERT_TRUE(flight.ActivateTask());
     const auto scaleAt = [&flight](std::size_t i) {
-        flight.FeedPacedNearWaypoints(i, 10ms);
+        flight.FeedTo(i, 10ms);
         if (!WaitForMapAt(flight, i)) return 0.0;
         const auto symbols = SymbolPixels(flight);
         return symbols.size() >= 4 ? FitPlacement(TriangleFixes()[i], symbols).PixelsPerKm() : 0.0;

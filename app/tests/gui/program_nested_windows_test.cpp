@@ -40,10 +40,8 @@ std::vector<std::string> ModalTitles(const Program& program, const fs::path& con
 std::vector<std::string> WaitForModalCount(const Program& program, const fs::path& control,
                                            std::size_t count) {
     std::vector<std::string> titles;
-    // 20 s: what 100 asks a tenth of a second apart took at the least.
-    const auto end = app::program_test::Clock::now() + 20s;
-    while (titles.size() < count && app::program_test::Clock::now() < end) {
-        std::this_thread::sleep_for(app::program_test::kLookPause);
+    for (int i = 0; i < 100 && titles.size() < count; ++i) {
+        std::this_thread::sleep_for(100ms);
         titles = ModalTitles(program, control);
     }
     return titles;

@@ -37,8 +37,6 @@ using Clock = std::chrono::steady_clock;
 inline const fs::path kBuild = KV_BINARY_DIR;
 inline const fs::path kSource = KV_SOURCE_DIR;
 constexpr auto kStartLimit = 60s;  // the sanitizers make start-up slow
-// How often a test looks again at the program's log for an answer.
-constexpr auto kLookPause = 20ms;
 
 // A folder of the test's own, removed at its end.
 class TempFolder {
@@ -127,20 +125,15 @@ class Program {
         return boxes;
     }
 
-    // Waits for the line, looking for it every kLookPause, while `tick`
-    // runs every 100 ms; false when the program ended or the limit ran out
-    // first.
+    // Waits for the line while `tick` runs every 100 ms; false when the
+    // program ended or the limit ran out first.
     bool WaitFor(const std::string& line, const std::function<void()>& tick = {}) {
         const auto end = Clock::now() + kStartLimit;
-        auto nextTick = Clock::now();
         while (Clock::now() < end) {
             if (Logged(line)) return true;
             if (Exited()) return Logged(line);
-            if (tick && Clock::now() >= nextTick) {
-                tick();
-                nextTick += 100ms;
-            }
-            std::this_thread::sleep_for(kLookPause);
+            if (tick) tick();
+            std::this_thread::sleep_for(100ms);
         }
         return false;
     }
@@ -236,17 +229,14 @@ inline std::vector<std::string> AskProgram(const Program& program, const fs::pat
     const std::size_t before = program.Log().size();
     SendCommand(control, command);
     std::vector<std::string> answer;
-    // The program reads its control every 100 ms: looking more often
-    // spares each step most of a look's wait.
-    const auto end = Clock::now() + 30s;
-    while (Clock::now() < end) {
+    for (int i = 0; i < 300; ++i) {
         const auto lines = program.Log();
         answer.assign(lines.begin() + static_cast<std::ptrdiff_t>(std::min(before, lines.size())),
                       lines.end());
         for (const std::string& line : answer) {
             if (line.starts_with(done)) return answer;
         }
-        std::this_thread::sleep_for(kLookPause);
+        std::this_thread::sleep_for(100ms);
     }
     std::string seen;
     for (const std::string& line : answer)
