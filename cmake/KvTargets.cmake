@@ -157,6 +157,7 @@ function(kv_tests folder)
   set(cost_unit 50)
   set(cost_device 2000)
   set(cost_gui 2000)
+  set(cost_program_seconds 25)
   foreach(label ${labels})
     set(target ${folder}_${label}_tests)
     add_executable(${target} ${sources_${label}})
@@ -191,7 +192,7 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake]==])
       gtest_discover_tests(${target}
           DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-          PROPERTIES LABELS ${label} COST 25 TIMEOUT 300)
+          PROPERTIES LABELS ${label} COST ${cost_program_seconds} TIMEOUT 300)
     endif()
   endforeach()
   # The slowest tests by name, and the programs' that fly the built

@@ -12,32 +12,28 @@
 
 set(kv_slow_tests
     ProgramFlight.MagneticValuesEqualTrueOnesAtEveryStart 110
-    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 90
     ProgramAutodetect.ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones 86
     ProgramCrossCountry.AFlightFromTakeOffToLandingShowsWhatTheFlightFileSays 84
     ProgramMapPicture.TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode 73
     ProgramCircling.EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies 63
+    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 43
     MenuWalk.EveryCommandsWindowFitsTheCockpitScreen 55
-    DemoLauncherDeclaration.TheDemoTaskIsDeclaredBeforeTakeOff 50
     ProgramGpsState.FixesStoppingWithThePortOpenShowTheNoFixMarkUntilFixesComeAgain 46
     ProgramFlight.ArrivalDestinationSpeedToFlySymbolsAndFileDialogAsFlown 44
     ProgramMapPicture.WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints 43
     ProgramMapPicture.TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen 43
-    ConverterPrograms.* 21
     ProgramPacing.FixesTenTimesASecondAreDrawnTwiceASecondEndingWithTheLast 41
-    DemoLauncherDeclaration.TaskFilesRoundTripThroughTheirDialogs 40
     ProgramFlight.HoldingTheReplayButtonPausesTheReplay 32
     ProgramAutodetect.AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu 32
     ProgramFlight.TaskActivationNamesTheStart 31
-    DemoLauncherDeclaration.ReturnInTheFlightLogsSaveDialogRecordsAnIgcFile 30
     CockpitScreenTest.* 11
     MapViewFlightTest.* 15
     ProgramFlight.MarkPositionDrawsTheMarkAtOnce 28
     ProgramFlight.APipeToReplayAndSettingsThatStopSavingAreNamedOnce 28
     ProgramAutodetect.OverSouthgateOutOfReachTheMacCreadyIsZeroAndPassingItSoundsTheArrival 28
     ConverterWindowsUnderAWindowManager.* 17
-    LongConversionTest.* 37
-    DemoFeeder.* 25
+    LongConversionTest.* 32
+    DemoFeeder.* 21
     TandrelDialogTest.* 10
     OptionsSheetTest.* 15
     ReachableOutlineTest.* 17
