@@ -21,4 +21,9 @@ cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/test
-xvfb-run -a ctest --output-on-failure -j "$jobs" "$@"
+# Two ctest slots a core: a suite takes two, a test that flies the built
+# program one, and no more of those run at once than there are cores.
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"programs": [{"id": "0", "slots": %d}]}]}\n' \
+  "$jobs" > ctest-resources.json
+xvfb-run -a ctest --output-on-failure -j $((2 * jobs)) \
+  --resource-spec-file ctest-resources.json "$@"

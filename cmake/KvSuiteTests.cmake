@@ -63,8 +63,11 @@ foreach(kv_entry IN LISTS kv_entries)
   if(NOT kv_label STREQUAL "unit")
     math(EXPR kv_timeout "${kv_count} * 300")
   endif()
+  # A suite keeps its core busy: two of ctest's slots, which are half
+  # cores (KvTargets.cmake).
   add_test("${kv_suite}.*" "${kv_program}" "--gtest_filter=${kv_suite}.*")
   set_tests_properties("${kv_suite}.*" PROPERTIES
                        WORKING_DIRECTORY "${kv_directory}"
-                       LABELS "${kv_label}" COST "${kv_cost}" TIMEOUT "${kv_timeout}")
+                       LABELS "${kv_label}" COST "${kv_cost}" TIMEOUT "${kv_timeout}"
+                       PROCESSORS 2)
 endforeach()

@@ -26,7 +26,7 @@ set(KV_WX_PRECOMPILED <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/combobox.h>
 # The test programs' own sources (never the code they test, which builds as
 # the build type says) compile unoptimised with line tables only: they are
 # most of the build's work, and at -O0 they take half the compile time of
-# -O1. The same checks and sanitizers run, the code under test runs as
+# -O1, and less than at -Og. The same checks and sanitizers run, the code under test runs as
 # fast, and stack traces still name file and line.
 set(KV_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O0;-g1>)
 # At -O3 GCC 12 inlines the standard library's string code into the test
@@ -103,8 +103,8 @@ endfunction()
 
 # Test sources of the current folder whose own code does heavy work (a
 # plain reference implementation the code under test is checked against):
-# they compile optimised as the code under test does, each alone, outside
-# the batches and the shared precompiled headers (built unoptimised).
+# they compile optimised (-O1), each alone, outside the batches and the
+# shared precompiled headers (built unoptimised).
 function(kv_optimised_test_sources)
   set_source_files_properties(${ARGN} PROPERTIES
       COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1>
@@ -189,10 +189,16 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/KvSuiteTests.cmake]==])
 ")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
     else()
+      # A test that flies the built program waits on it in real time, its
+      # core idle half the time or more: it takes one of ctest's slots,
+      # which are half cores (test.sh), where a suite takes two, and the
+      # "programs" resource runs no more of them at once than there are
+      # cores, so that the display and the timings they check stay uncrowded.
       gtest_discover_tests(${target}
           DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-          PROPERTIES LABELS ${label} COST ${cost_program_seconds} TIMEOUT 300)
+          PROPERTIES LABELS ${label} COST ${cost_program_seconds} TIMEOUT 300
+                     RESOURCE_GROUPS programs:1)
     endif()
   endforeach()
   # The slowest tests by name, and the programs' that fly the built
