@@ -35,8 +35,9 @@ constexpr std::size_t kIdleLast = 2420;
 
 // What a thread has used so far.
 struct ThreadUse {
-    long cpuTicks = 0;  // user and system time, clock ticks
-    long wakeUps = 0;   // voluntary context switches
+    long cpuTicks = 0;    // user and system time, clock ticks
+    long wakeUps = 0;     // voluntary context switches
+    std::string waitsIn;  // the kernel function it sleeps in, if any
 };
 
 // Every thread of process `pid` by its id.
@@ -60,6 +61,7 @@ std::map<std::string, ThreadUse> ThreadsOf(pid_t pid) {
             if (line.starts_with("voluntary_ctxt_switches:"))
                 use.wakeUps = std::stol(line.substr(line.find(':') + 1));
         }
+        std::ifstream(entry->path() / "wchan") >> use.waitsIn;
         threads[entry->path().filename().string()] = use;
     }
     return threads;
@@ -113,11 +115,13 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
         if (was == before.end()) continue;  // started within the window
         const double cpuShare = (now.cpuTicks - was->second.cpuTicks) / ticksPerSecond / seconds;
         const double wakeUpsPerSecond = (now.wakeUps - was->second.wakeUps) / seconds;
-        EXPECT_LT(cpuShare, 0.15) << "thread " << id << " ("
-                                  << (id == std::to_string(pid) ? "UI" : "worker")
-                                  << ") keeps running: " << cpuShare * 100.0 << " % of a core";
+        const std::string thread = "thread " + id + " (" +
+                                   (id == std::to_string(pid) ? "UI" : "worker") + ", in " +
+                                   now.waitsIn + ")";
+        EXPECT_LT(cpuShare, 0.15) << thread << " keeps running: " << cpuShare * 100.0
+                                  << " % of a core";
         EXPECT_LT(wakeUpsPerSecond, 30.0)
-            << "thread " << id << " wakes " << wakeUpsPerSecond << " times a second";
+            << thread << " wakes " << wakeUpsPerSecond << " times a second";
     }
     flight.End();
 }
