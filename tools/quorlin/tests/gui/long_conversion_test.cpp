@@ -92,25 +92,29 @@ class LongConversionTest : public ::testing::Test {
         return windows;
     }
 
-    bool WaitForWindows(pid_t pid, std::size_t count) const {
+    // Polls the program's shown windows until `done` holds of them.
+    template <class Done>
+    bool WaitForShown(pid_t pid, Done done) const {
         const auto end = Clock::now() + 60s;  // the sanitizers make start-up slow
-        while (Windows(pid).size() != count) {
+        while (!done(Windows(pid))) {
             if (Clock::now() > end) return false;
             std::this_thread::sleep_for(200ms);
         }
+        return true;
+    }
+
+    bool WaitForWindows(pid_t pid, std::size_t count) const {
+        if (!WaitForShown(pid, [count](const auto& shown) { return shown.size() == count; }))
+            return false;
         std::this_thread::sleep_for(300ms);  // drawn and taking keys
         return true;
     }
 
     // True once `window` has gone from the program's shown windows.
     bool WaitForWindowToGo(pid_t pid, const std::string& window) const {
-        const auto end = Clock::now() + 60s;
-        for (;;) {
-            const std::vector<std::string> shown = Windows(pid);
-            if (std::find(shown.begin(), shown.end(), window) == shown.end()) return true;
-            if (Clock::now() > end) return false;
-            std::this_thread::sleep_for(100ms);
-        }
+        return WaitForShown(pid, [&window](const auto& shown) {
+            return std::find(shown.begin(), shown.end(), window) == shown.end();
+        });
     }
 
     // Gives the keyboard to `window` and presses `keys` there.
