@@ -26,8 +26,8 @@ set(KV_WX_PRECOMPILED <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/combobox.h>
 # The test programs' own sources (never the code they test, which builds as
 # the build type says) compile unoptimised with line tables only: they are
 # most of the build's work, and at -O0 they take half the compile time of
-# -O1, and less than at -Og. The same checks and sanitizers run, the code under test runs as
-# fast, and stack traces still name file and line.
+# -O1, and less than at -Og. The same checks and sanitizers run, the code
+# under test runs as fast, and stack traces still name file and line.
 set(KV_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O0;-g1>)
 # At -O3 GCC 12 inlines the standard library's string code into the test
 # cases and then warns of copies out of bounds that cannot happen (as in

@@ -16,12 +16,12 @@ set(kv_slow_tests
     ProgramCrossCountry.AFlightFromTakeOffToLandingShowsWhatTheFlightFileSays 84
     ProgramMapPicture.TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode 73
     ProgramCircling.EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies 63
-    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 43
     MenuWalk.EveryCommandsWindowFitsTheCockpitScreen 55
     ProgramGpsState.FixesStoppingWithThePortOpenShowTheNoFixMarkUntilFixesComeAgain 46
     ProgramFlight.ArrivalDestinationSpeedToFlySymbolsAndFileDialogAsFlown 44
     ProgramMapPicture.WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints 43
     ProgramMapPicture.TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen 43
+    DemoLauncher.FliesTheWholeFlightWithoutTouchingTheUsersOwnFiles 43
     ProgramPacing.FixesTenTimesASecondAreDrawnTwiceASecondEndingWithTheLast 41
     ProgramFlight.HoldingTheReplayButtonPausesTheReplay 32
     ProgramAutodetect.AWaypointChosenOnTheWayIsInsertedIntoTheTaskThroughTheMenu 32
